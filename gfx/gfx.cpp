@@ -1,0 +1,11 @@
+// Placeholder until the graphics layer lands: text mode only.
+#include "gfx/gfx.h"
+
+int16_t GfxMode = 0;
+float Scale = 0;
+int16_t OrigX = 0, OrigY = 0;
+int16_t PointerX = 0, PointerY = 0;
+int16_t ScrMaxX = 0, ScrMaxY = 0;
+int16_t ScrCenterX = 0, ScrCenterY = 0;
+
+void TermGfx() { GfxMode = 0; }

@@ -1,0 +1,60 @@
+// WAD files, the master directory and the WAD utilities of the prompt.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// One 16-byte directory entry, held in memory as in the file.
+struct WadDirEntry {
+  int32_t start;   // file offset of the lump's data
+  int32_t size;    // size of the lump in bytes
+  char name[8];    // NUL-padded; no terminator when 8 characters long
+};
+
+// One open WAD file.
+struct WadFileInfo {
+  WadFileInfo *next;
+  char *fileName;          // the name under which the file was opened
+  FILE *stream;            // read position is moved freely by every reader
+  char kind[4];            // "IWAD" or "PWAD"
+  int32_t dirSize;         // number of directory entries
+  int32_t dirStart;        // file offset of the directory
+  WadDirEntry *directory;  // the whole directory
+};
+
+// One known lump name and the file that currently supplies it.
+struct MasterDirEntry {
+  MasterDirEntry *next;
+  WadFileInfo *wadFile;
+  WadDirEntry entry;
+};
+
+extern WadFileInfo *WadFileList;   // in opening order; the main WAD first
+extern MasterDirEntry *MasterDir;  // the master directory
+extern int16_t tempint;            // counter of temporary file names
+extern int16_t convflag;           // first-Doom conversion in progress
+extern int16_t buildlev;           // a converted level waits for DoBuild
+
+// ---- WAD files and the master directory ------------------------------------
+void OpenMainWad(const char *filename);
+void OpenPatchWad(const char *filename);
+WadFileInfo *BasicWadOpen(const char *filename);
+void BasicWadRead(WadFileInfo *wadfile, void *addr, int32_t size);
+void BasicWadSeek(WadFileInfo *wadfile, int32_t offset);
+MasterDirEntry *FindMasterDir(MasterDirEntry *from, const char *name);
+void CloseWadFiles();
+void CloseUnusedWadFiles();
+char *GetTemporary();
+int Exists(const char *filename);
+
+// ---- WAD utilities ----------------------------------------------------------
+void ListMasterDirectory(FILE *file);
+void ListFileDirectory(FILE *file, WadFileInfo *wad);
+void DumpDirectoryEntry(FILE *file, const char *entryname);
+void SaveDirectoryEntry(FILE *file, const char *entryname);
+void SaveEntryToRawFile(FILE *file, const char *entryname);
+void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname);
+void BuildNewMainWad(const char *filename, int patchonly);
+void WriteBytes(FILE *file, const void *addr, int32_t size);
+void CopyBytes(FILE *dest, FILE *source, int32_t size);
+void DoBuild();
