@@ -1,0 +1,16 @@
+// The heap behind the allocator. VEK2_HEAP_LIMIT=BYTES makes any request that
+// would take the total handed out beyond BYTES fail, so that swapping and the
+// out-of-memory ends are real on a machine with plenty of memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+void *HeapAlloc(size_t size);               // null on failure
+void *HeapRealloc(void *old, size_t size);  // null on failure; old is kept
+void HeapFree(void *ptr);
+
+// Free memory for the editor's info bar: the remaining budget under
+// VEK2_HEAP_LIMIT, else what the system reports as available, capped at
+// 2^32 - 1.
+uint32_t FreeMemoryBytes();
