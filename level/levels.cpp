@@ -1,5 +1,11 @@
-// Placeholder until level reading lands.
+// The level data model: the global arrays and counts, releasing the level and
+// the texture name lists, and the order of the name lists.
 #include "level/levels.h"
+
+#include <cstring>
+
+#include "memory/memory.h"
+#include "memory/swapmem.h"
 
 MasterDirEntry *Level = nullptr;
 Thing *Things = nullptr;
@@ -8,6 +14,12 @@ SideDef *SideDefs = nullptr;
 Vertex *Vertexes = nullptr;
 Sector *Sectors = nullptr;
 int16_t NumThings = 0, NumLineDefs = 0, NumSideDefs = 0, NumVertexes = 0, NumSectors = 0;
+Seg *Segs = nullptr, *LastSeg = nullptr;
+int16_t NumSegs = 0;
+SSector *SSectors = nullptr, *LastSSector = nullptr;
+int16_t NumSSectors = 0;
+Node *Nodes = nullptr;
+int16_t NumNodes = 0;
 int16_t MapMinX = 0, MapMinY = 0, MapMaxX = 0, MapMaxY = 0;
 int16_t MadeChanges = 0, MadeMapChanges = 0;
 char **WTexture = nullptr;
@@ -15,6 +27,43 @@ int16_t NumWTexture = 0;
 char **FTexture = nullptr;
 int16_t NumFTexture = 0;
 
-void ForgetLevelData() {}
-void ForgetWTextureNames() {}
-void ForgetFTextureNames() {}
+namespace {
+
+// An array that is swapped out is not read back only to be thrown away: its
+// swap file is deleted. Releasing a level therefore needs no memory, which
+// matters when it happens on the way out after memory ran short.
+template <typename T>
+void ForgetArray(T *&array, int16_t &count, char *swapName) {
+  ForgetSwapFile(swapName);
+  count = 0;
+  if (array) {
+    FreeFarMemory(array);
+    array = nullptr;
+  }
+}
+
+// A name list is one block: the pointers, followed by the texts.
+void ForgetNameList(char **&list, int16_t &count) {
+  FreeMemory(list);
+  list = nullptr;
+  count = 0;
+}
+
+}  // namespace
+
+void ForgetLevelData() {
+  ForgetArray(Things, NumThings, ThingsH);
+  ForgetArray(Vertexes, NumVertexes, VertexesH);
+  ForgetArray(LineDefs, NumLineDefs, LineDefsH);
+  ForgetArray(SideDefs, NumSideDefs, SideDefsH);
+  ForgetArray(Sectors, NumSectors, SectorsH);
+  ObjectsNeeded(0);
+}
+
+void ForgetWTextureNames() { ForgetNameList(WTexture, NumWTexture); }
+
+void ForgetFTextureNames() { ForgetNameList(FTexture, NumFTexture); }
+
+int SortTextures(const void *a, const void *b) {
+  return std::strcmp(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
+}

@@ -72,11 +72,166 @@ struct Sector {
   int16_t tag;
 };
 
+// BSP records: they exist only while a level is saved.
+struct Seg {
+  Seg *next;
+  int16_t startVertex, endVertex;
+  int16_t angle;    // direction, 65536 units per turn
+  int16_t lineDef;  // the linedef it lies on
+  int16_t flip;     // 0 along the linedef's first side, 1 along the second
+  int16_t offset;   // distance from the linedef's start (second side: its end)
+};
+
+struct SSector {
+  SSector *next;
+  int16_t numSegs;
+  int16_t firstSeg;  // index of its first seg in the seg list
+};
+
+struct Node {
+  int16_t x, y;    // start of the partition line
+  int16_t dx, dy;  // its extent
+  int16_t minY1, maxY1, minX1, maxX1;  // bounding box of child 1 (right side)
+  int16_t minY2, maxY2, minX2, maxX2;  // bounding box of child 2 (left side)
+  int16_t child1, child2;  // node number, or 0x8000 + sub-sector number
+  Node *node1, *node2;     // child nodes; null for a sub-sector child
+  int16_t num;             // node number, given while saving
+};
+
 static_assert(sizeof(Thing) == THING_SIZE);
 static_assert(sizeof(LineDef) == LINEDEF_SIZE);
 static_assert(sizeof(SideDef) == SIDEDEF_SIZE);
 static_assert(sizeof(Vertex) == VERTEX_SIZE);
 static_assert(sizeof(Sector) == SECTOR_SIZE);
+
+// ---- Lump entries, field by field, little-endian -----------------------------
+// The FromBytes functions may decode a record in place (bytes pointing at the
+// record itself), which reading a level does.
+
+inline int16_t GetLE16(const uint8_t *b) { return int16_t(uint16_t(b[0] | b[1] << 8)); }
+inline void PutLE16(uint8_t *b, int16_t v) {
+  b[0] = uint8_t(uint16_t(v) & 0xFF);
+  b[1] = uint8_t(uint16_t(v) >> 8);
+}
+inline void CopyName8(char *to, const uint8_t *from) {
+  for (int i = 0; i < 8; i++) to[i] = char(from[i]);
+}
+inline void PutName8(uint8_t *to, const char *from) {
+  for (int i = 0; i < 8; i++) to[i] = uint8_t(from[i]);
+}
+
+inline void ThingFromBytes(const uint8_t *b, Thing *t) {
+  Thing r;
+  r.x = GetLE16(b);
+  r.y = GetLE16(b + 2);
+  r.angle = GetLE16(b + 4);
+  r.type = GetLE16(b + 6);
+  r.when = GetLE16(b + 8);
+  *t = r;
+}
+inline void ThingToBytes(const Thing &t, uint8_t *b) {
+  PutLE16(b, t.x);
+  PutLE16(b + 2, t.y);
+  PutLE16(b + 4, t.angle);
+  PutLE16(b + 6, t.type);
+  PutLE16(b + 8, t.when);
+}
+
+inline void LineDefFromBytes(const uint8_t *b, LineDef *l) {
+  LineDef r;
+  r.startVertex = GetLE16(b);
+  r.endVertex = GetLE16(b + 2);
+  r.flags = GetLE16(b + 4);
+  r.type = GetLE16(b + 6);
+  r.tag = GetLE16(b + 8);
+  r.sideDef1 = GetLE16(b + 10);
+  r.sideDef2 = GetLE16(b + 12);
+  *l = r;
+}
+inline void LineDefToBytes(const LineDef &l, uint8_t *b) {
+  PutLE16(b, l.startVertex);
+  PutLE16(b + 2, l.endVertex);
+  PutLE16(b + 4, l.flags);
+  PutLE16(b + 6, l.type);
+  PutLE16(b + 8, l.tag);
+  PutLE16(b + 10, l.sideDef1);
+  PutLE16(b + 12, l.sideDef2);
+}
+
+inline void SideDefFromBytes(const uint8_t *b, SideDef *s) {
+  SideDef r;
+  r.xOffset = GetLE16(b);
+  r.yOffset = GetLE16(b + 2);
+  CopyName8(r.upperTexture, b + 4);
+  CopyName8(r.lowerTexture, b + 12);
+  CopyName8(r.normalTexture, b + 20);
+  r.sector = GetLE16(b + 28);
+  *s = r;
+}
+inline void SideDefToBytes(const SideDef &s, uint8_t *b) {
+  PutLE16(b, s.xOffset);
+  PutLE16(b + 2, s.yOffset);
+  PutName8(b + 4, s.upperTexture);
+  PutName8(b + 12, s.lowerTexture);
+  PutName8(b + 20, s.normalTexture);
+  PutLE16(b + 28, s.sector);
+}
+
+inline void VertexFromBytes(const uint8_t *b, Vertex *v) {
+  Vertex r;
+  r.x = GetLE16(b);
+  r.y = GetLE16(b + 2);
+  *v = r;
+}
+inline void VertexToBytes(const Vertex &v, uint8_t *b) {
+  PutLE16(b, v.x);
+  PutLE16(b + 2, v.y);
+}
+
+inline void SectorFromBytes(const uint8_t *b, Sector *s) {
+  Sector r;
+  r.floorHeight = GetLE16(b);
+  r.ceilingHeight = GetLE16(b + 2);
+  CopyName8(r.floorTexture, b + 4);
+  CopyName8(r.ceilingTexture, b + 12);
+  r.light = GetLE16(b + 20);
+  r.type = GetLE16(b + 22);
+  r.tag = GetLE16(b + 24);
+  *s = r;
+}
+inline void SectorToBytes(const Sector &s, uint8_t *b) {
+  PutLE16(b, s.floorHeight);
+  PutLE16(b + 2, s.ceilingHeight);
+  PutName8(b + 4, s.floorTexture);
+  PutName8(b + 12, s.ceilingTexture);
+  PutLE16(b + 20, s.light);
+  PutLE16(b + 22, s.type);
+  PutLE16(b + 24, s.tag);
+}
+
+// SEGS entry: startVertex, endVertex, angle, lineDef, flip, offset.
+inline void SegToBytes(const Seg &s, uint8_t *b) {
+  PutLE16(b, s.startVertex);
+  PutLE16(b + 2, s.endVertex);
+  PutLE16(b + 4, s.angle);
+  PutLE16(b + 6, s.lineDef);
+  PutLE16(b + 8, s.flip);
+  PutLE16(b + 10, s.offset);
+}
+
+// SSECTORS entry: numSegs, firstSeg.
+inline void SSectorToBytes(const SSector &s, uint8_t *b) {
+  PutLE16(b, s.numSegs);
+  PutLE16(b + 2, s.firstSeg);
+}
+
+// NODES entry: x, y, dx, dy, then each box as top, bottom, left, right
+// (maxY, minY, minX, maxX), then child1, child2.
+inline void NodeToBytes(const Node &n, uint8_t *b) {
+  const int16_t fields[14] = {n.x,     n.y,     n.dx,    n.dy,    n.maxY1,  n.minY1,  n.minX1,
+                              n.maxX1, n.maxY2, n.minY2, n.minX2, n.maxX2, n.child1, n.child2};
+  for (int i = 0; i < 14; i++) PutLE16(b + 2 * i, fields[i]);
+}
 
 extern MasterDirEntry *Level;  // marker entry of the level, or null
 
@@ -91,6 +246,13 @@ extern int16_t NumSideDefs;
 extern int16_t NumVertexes;
 extern int16_t NumSectors;
 
+extern Seg *Segs, *LastSeg;  // BSP seg list while saving
+extern int16_t NumSegs;
+extern SSector *SSectors, *LastSSector;
+extern int16_t NumSSectors;
+extern Node *Nodes;  // root of the BSP tree while saving
+extern int16_t NumNodes;
+
 extern int16_t MapMinX, MapMinY, MapMaxX, MapMaxY;
 extern int16_t MadeChanges;     // the level differs from what was read or saved
 extern int16_t MadeMapChanges;  // the geometry changed: rebuild BSP data on saving
@@ -100,11 +262,17 @@ extern int16_t NumWTexture;
 extern char **FTexture;  // sorted flat names
 extern int16_t NumFTexture;
 
+// Reads level MAPxy (tens and units digits) from the master directory into
+// the arrays: vertices that no linedef uses are dropped and the rest
+// renumbered densely in file order; the map bounds cover the kept vertices.
 void ReadLevelData(int tens, int units);
+// Releases the arrays (and their swap files); harmless when nothing is loaded.
 void ForgetLevelData();
 void SaveLevelData(const char *outfile);
 void ReadWTextureNames();
 void ForgetWTextureNames();
 void ReadFTextureNames();
 void ForgetFTextureNames();
+// Comparison of two name-list elements (char * each) for qsort: byte-wise as
+// unsigned characters, like a text comparison.
 int SortTextures(const void *a, const void *b);

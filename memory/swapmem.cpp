@@ -1,7 +1,182 @@
-// Placeholder until swapping lands: the arrays always stay in memory.
+// Swapping of the level's object arrays to temporary files.
 #include "memory/swapmem.h"
 
-void InitSwap() {}
-void ObjectsNeeded(int, ...) {}
-void FreeSomeMemory() {}
-void SwapInObjects() {}
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "level/levels.h"
+#include "memory/memory.h"
+#include "platform/tempfile.h"
+#include "shell/vek2.h"
+
+int16_t NeedThings = 0, NeedLineDefs = 0, NeedSideDefs = 0, NeedVertexes = 0, NeedSectors = 0;
+char ThingsH[SWAP_NAME_SIZE] = "...";
+char LineDefsH[SWAP_NAME_SIZE] = "...";
+char SideDefsH[SWAP_NAME_SIZE] = "...";
+char VertexesH[SWAP_NAME_SIZE] = "...";
+char SectorsH[SWAP_NAME_SIZE] = "...";
+
+namespace {
+
+// The five arrays, in the order in which they are brought in.
+enum { THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SECTORS, NUM_ARRAYS };
+
+struct SwapSlot {
+  int16_t *count;
+  size_t recordSize;
+  int16_t *need;
+  char *name;
+};
+
+const SwapSlot slots[NUM_ARRAYS] = {
+    {&NumThings, THING_SIZE, &NeedThings, ThingsH},
+    {&NumLineDefs, LINEDEF_SIZE, &NeedLineDefs, LineDefsH},
+    {&NumSideDefs, SIDEDEF_SIZE, &NeedSideDefs, SideDefsH},
+    {&NumVertexes, VERTEX_SIZE, &NeedVertexes, VertexesH},
+    {&NumSectors, SECTOR_SIZE, &NeedSectors, SectorsH},
+};
+
+void *ArrayOf(int i) {
+  switch (i) {
+    case THINGS: return Things;
+    case LINEDEFS: return LineDefs;
+    case SIDEDEFS: return SideDefs;
+    case VERTEXES: return Vertexes;
+    default: return Sectors;
+  }
+}
+
+void SetArray(int i, void *p) {
+  switch (i) {
+    case THINGS: Things = static_cast<Thing *>(p); break;
+    case LINEDEFS: LineDefs = static_cast<LineDef *>(p); break;
+    case SIDEDEFS: SideDefs = static_cast<SideDef *>(p); break;
+    case VERTEXES: Vertexes = static_cast<Vertex *>(p); break;
+    default: Sectors = static_cast<Sector *>(p); break;
+  }
+}
+
+size_t ArrayBytes(int i) { return size_t(*slots[i].count) * slots[i].recordSize; }
+
+bool SwappedOut(const char *name) { return std::strcmp(name, "...") != 0; }
+
+void ClearName(char *name) { std::strcpy(name, "..."); }
+
+// The file of an array being brought back, from the moment its swap name
+// reads "..." until the file is deleted: should the program end meanwhile
+// (memory too short for it), releasing the level still removes the file.
+char pending[NUM_ARRAYS][SWAP_NAME_SIZE];
+
+char *PendingFor(const char *swapName) {
+  for (int i = 0; i < NUM_ARRAYS; i++)
+    if (slots[i].name == swapName) return pending[i];
+  return nullptr;
+}
+
+// Set while the arrays are being moved out and back in. An allocation made
+// meanwhile (to bring a needed array back) that runs short finds nothing more
+// to free: every array is out already, so it ends with the out-of-memory
+// message instead of swapping again and again.
+bool freeing = false;
+
+}  // namespace
+
+void InitSwap() {
+  for (const SwapSlot &s : slots) {
+    ClearName(s.name);
+    *s.need = 0;
+  }
+}
+
+void ObjectsNeeded(int objtype, ...) {
+  for (const SwapSlot &s : slots) *s.need = 0;
+  va_list args;
+  va_start(args, objtype);
+  for (int code = objtype; code > 0; code = va_arg(args, int)) {
+    switch (code) {
+      case OBJ_THINGS: NeedThings = 1; break;
+      case OBJ_LINEDEFS: NeedLineDefs = 1; break;
+      case OBJ_SIDEDEFS: NeedSideDefs = 1; break;
+      case OBJ_VERTEXES: NeedVertexes = 1; break;
+      case OBJ_SECTORS: NeedSectors = 1; break;
+      default: break;
+    }
+  }
+  va_end(args);
+  SwapInObjects();
+}
+
+void SwapInObjects() {
+  for (int i = 0; i < NUM_ARRAYS; i++) {
+    const SwapSlot &s = slots[i];
+    if (*s.need && *s.count > 0 && !ArrayOf(i)) SetArray(i, SwapIn(s.name, ArrayBytes(i)));
+  }
+}
+
+void FreeSomeMemoryKeeping(const void *block) {
+  if (freeing) return;
+  freeing = true;
+  for (int i = NUM_ARRAYS - 1; i >= 0; i--) {
+    void *array = ArrayOf(i);
+    if (*slots[i].count > 0 && array && array != block) {
+      SwapOut(array, slots[i].name, ArrayBytes(i));
+      SetArray(i, nullptr);
+    }
+  }
+  SwapInObjects();
+  freeing = false;
+}
+
+void FreeSomeMemory() { FreeSomeMemoryKeeping(nullptr); }
+
+void SwapOut(void *ptr, char *swapName, size_t size) {
+  FILE *file = CreateTempFile("{JAX}", swapName, SWAP_NAME_SIZE);
+  if (!file) {
+    bool unnamed = swapName[0] == '\0';
+    char tried[SWAP_NAME_SIZE];
+    std::strcpy(tried, swapName);
+    ClearName(swapName);
+    if (unnamed) ProgError("cannot create a temporary file name (out of memory)");
+    ProgError("error creating temporary file \"%s\"", tried);
+  }
+  bool written = std::fwrite(ptr, 1, size, file) == size;
+  if (std::fclose(file) != 0) written = false;
+  if (!written) {
+    char name[SWAP_NAME_SIZE];
+    std::strcpy(name, swapName);
+    ForgetSwapFile(swapName);  // the array stays in memory
+    ProgError("error writing to temporary file \"%s\"", name);
+  }
+  FreeFarMemory(ptr);
+}
+
+void *SwapIn(char *swapName, size_t size) {
+  if (!SwappedOut(swapName)) return nullptr;
+  // From here on the array counts as not swapped out, so that the allocation
+  // below, should it run short, does not try to bring it in again.
+  char local[SWAP_NAME_SIZE];
+  char *name = PendingFor(swapName);
+  if (!name) name = local;
+  std::strcpy(name, swapName);
+  ClearName(swapName);
+  void *array = GetFarMemory(size);
+  FILE *file = std::fopen(name, "rb");
+  bool read = file && std::fread(array, 1, size, file) == size;
+  if (file) std::fclose(file);
+  std::remove(name);
+  std::strcpy(local, name);
+  name[0] = '\0';
+  if (!file) ProgError("error opening temporary file \"%s\"", local);
+  if (!read) ProgError("error reading from temporary file \"%s\"", local);
+  return array;
+}
+
+void ForgetSwapFile(char *swapName) {
+  if (SwappedOut(swapName)) std::remove(swapName);
+  ClearName(swapName);
+  if (char *name = PendingFor(swapName); name && name[0]) {
+    std::remove(name);
+    name[0] = '\0';
+  }
+}

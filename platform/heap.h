@@ -14,3 +14,13 @@ void HeapFree(void *ptr);
 // VEK2_HEAP_LIMIT, else what the system reports as available, capped at
 // 2^32 - 1.
 uint32_t FreeMemoryBytes();
+
+// Bytes handed out and not yet given back (the sizes asked for).
+size_t HeapInUse();
+// Size of a block as last asked for; 0 for null.
+size_t HeapBlockSize(const void *ptr);
+// The limit comes from VEK2_HEAP_LIMIT (a decimal number of bytes; anything
+// else means none) when the heap is first used; these replace it.
+void HeapReadLimit();
+void HeapSetLimit(size_t bytes);
+void HeapClearLimit();

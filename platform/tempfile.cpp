@@ -1,0 +1,34 @@
+#include "platform/tempfile.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+FILE *CreateTempFile(const char *prefix, char *name, size_t namesize) {
+  const char *dir = std::getenv("TMPDIR");
+  if (!dir || !*dir) dir = "/tmp";
+  size_t len = std::strlen(dir);
+  const char *sep = dir[len - 1] == '/' ? "" : "/";
+  int n = std::snprintf(name, namesize, "%s%s%sXXXXXX", dir, sep, prefix);
+  if (n < 0 || size_t(n) >= namesize) {
+    if (namesize > 0) name[0] = '\0';
+    return nullptr;
+  }
+  int fd = mkostemp(name, O_CLOEXEC);
+  if (fd < 0) {
+    // mkostemp may have changed the pattern; show the one that was tried.
+    std::snprintf(name, namesize, "%s%s%sXXXXXX", dir, sep, prefix);
+    return nullptr;
+  }
+  FILE *f = fdopen(fd, "wb");
+  if (!f) {
+    close(fd);
+    unlink(name);
+    std::snprintf(name, namesize, "%s%s%sXXXXXX", dir, sep, prefix);
+    return nullptr;
+  }
+  return f;
+}
