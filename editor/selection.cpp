@@ -59,7 +59,8 @@ int16_t GetMaxObjectNum(int16_t objtype) {
     case OBJ_LINEDEFS: return int16_t(NumLineDefs - 1);
     case OBJ_SIDEDEFS: return int16_t(NumSideDefs - 1);
     case OBJ_VERTEXES: return int16_t(NumVertexes - 1);
-    // TODO(objects): segs and sub-sectors once the BSP globals exist.
+    case OBJ_SEGS: return int16_t(NumSegs - 1);
+    case OBJ_SSECTORS: return int16_t(NumSSectors - 1);
     case OBJ_SECTORS: return int16_t(NumSectors - 1);
     default: return -1;
   }

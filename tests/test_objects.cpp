@@ -257,14 +257,6 @@ TEST_F(LevelTest, DeletingOfAnotherTypeBeepsAndKeepsTheList) {
 // The deletions one by one, renumbering after each step, as the plainest
 // reading of the rules: the fast deletion must end in exactly this level.
 namespace {
-struct Model {
-  std::vector<Thing> things;
-  std::vector<LineDef> lines;
-  std::vector<SideDef> sides;
-  std::vector<Vertex> vertices;
-  std::vector<Sector> sectors;
-};
-
 void ModelDeleteSide(Model &m, int n) {
   for (auto &ld : m.lines) {
     for (int16_t *ref : {&ld.sideDef1, &ld.sideDef2}) {
@@ -321,23 +313,6 @@ void ModelDelete(Model &m, int16_t type, std::vector<int> list) {
   }
 }
 
-template <typename T>
-std::vector<T> Snapshot(const T *array, int count) {
-  return count ? std::vector<T>(array, array + count) : std::vector<T>();
-}
-
-Model SnapshotLevel() {
-  return {Snapshot(Things, NumThings), Snapshot(LineDefs, NumLineDefs),
-          Snapshot(SideDefs, NumSideDefs), Snapshot(Vertexes, NumVertexes),
-          Snapshot(Sectors, NumSectors)};
-}
-
-template <typename T>
-void ExpectSameRecords(const std::vector<T> &a, const std::vector<T> &b, const char *what) {
-  ASSERT_EQ(a.size(), b.size()) << what;
-  for (size_t i = 0; i < a.size(); i++)
-    EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(T)), 0) << what << " " << i;
-}
 }  // namespace
 
 TEST_F(LevelTest, DeletionMatchesOneByOneOnRandomLevels) {
@@ -373,11 +348,7 @@ TEST_F(LevelTest, DeletionMatchesOneByOneOnRandomLevels) {
       EXPECT_EQ(list, nullptr);
       Model got = SnapshotLevel();
       SCOPED_TRACE(testing::Message() << "type " << type << " round " << round);
-      ExpectSameRecords(got.things, model.things, "things");
-      ExpectSameRecords(got.lines, model.lines, "linedefs");
-      ExpectSameRecords(got.sides, model.sides, "sidedefs");
-      ExpectSameRecords(got.vertices, model.vertices, "vertices");
-      ExpectSameRecords(got.sectors, model.sectors, "sectors");
+      ExpectSameLevel(got, model);
       if (HasFailure()) return;
     }
   }

@@ -22,19 +22,8 @@ inline int16_t Append(T *&array, int16_t &count, const T &rec) {
   return count++;
 }
 
-template <typename T>
-inline void Release(T *&array, int16_t &count) {
-  if (array) FreeFarMemory(array);
-  array = nullptr;
-  count = 0;
-}
-
 inline void ClearLevel() {
-  Release(Things, NumThings);
-  Release(LineDefs, NumLineDefs);
-  Release(SideDefs, NumSideDefs);
-  Release(Vertexes, NumVertexes);
-  Release(Sectors, NumSectors);
+  ForgetLevelData();  // swap files too
   MapMinX = MapMinY = -4000;
   MapMaxX = MapMaxY = 4000;
   MadeChanges = MadeMapChanges = 0;
@@ -126,6 +115,41 @@ inline std::vector<int> Items(SelPtr list) {
   std::vector<int> out;
   for (; list; list = list->next) out.push_back(list->objectNumber);
   return out;
+}
+
+// The whole level as plain vectors, to compare levels record by record.
+struct Model {
+  std::vector<Thing> things;
+  std::vector<LineDef> lines;
+  std::vector<SideDef> sides;
+  std::vector<Vertex> vertices;
+  std::vector<Sector> sectors;
+};
+
+template <typename T>
+std::vector<T> Snapshot(const T *array, int count) {
+  return count ? std::vector<T>(array, array + count) : std::vector<T>();
+}
+
+inline Model SnapshotLevel() {
+  return {Snapshot(Things, NumThings), Snapshot(LineDefs, NumLineDefs),
+          Snapshot(SideDefs, NumSideDefs), Snapshot(Vertexes, NumVertexes),
+          Snapshot(Sectors, NumSectors)};
+}
+
+template <typename T>
+void ExpectSameRecords(const std::vector<T> &a, const std::vector<T> &b, const char *what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (size_t i = 0; i < a.size(); i++)
+    EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(T)), 0) << what << " " << i;
+}
+
+inline void ExpectSameLevel(const Model &got, const Model &want) {
+  ExpectSameRecords(got.things, want.things, "things");
+  ExpectSameRecords(got.lines, want.lines, "linedefs");
+  ExpectSameRecords(got.sides, want.sides, "sidedefs");
+  ExpectSameRecords(got.vertices, want.vertices, "vertices");
+  ExpectSameRecords(got.sectors, want.sectors, "sectors");
 }
 
 struct LevelTest : ::testing::Test {

@@ -57,8 +57,12 @@ TEST_F(LevelTest, MaxObjectNumbers) {
     int max;
   } cases[] = {{OBJ_THINGS, 1},   {OBJ_LINEDEFS, 0}, {OBJ_SIDEDEFS, 0}, {OBJ_VERTEXES, 0},
                {OBJ_SECTORS, 0},  {OBJ_NODES, -1},   {OBJ_REJECT, -1},  {OBJ_BLOCKMAP, -1},
-               {0, -1},           {99, -1}};
+               {OBJ_SEGS, 4},     {OBJ_SSECTORS, 2}, {0, -1},          {99, -1}};
+  NumSegs = 5;  // the counts of the node builder's lists
+  NumSSectors = 3;
+  NumNodes = 2;
   for (auto c : cases) EXPECT_EQ(GetMaxObjectNum(c.type), c.max) << "type " << c.type;
+  NumSegs = NumSSectors = NumNodes = 0;
   ClearLevel();
   EXPECT_EQ(GetMaxObjectNum(OBJ_THINGS), -1);
 }
