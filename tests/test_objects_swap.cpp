@@ -44,51 +44,48 @@ void BuildRow() {
 
 SelPtr List(std::initializer_list<int> numbers) { return MakeList(std::vector<int>(numbers)); }
 
-// One run of every operation in turn; the level is left in memory.
+// One run of every operation in turn, squeezing the heap before each; the
+// level is left in memory.
 void Operations(const std::function<void()> &squeeze) {
-  SelPtr l = List({2, 0});
-  squeeze();
-  CopyObjects(OBJ_SECTORS, &l);
-  squeeze();
-  MoveObjectsToCoords(OBJ_SECTORS, nullptr, 0, 0, 0);
-  squeeze();
-  MoveObjectsToCoords(OBJ_SECTORS, l, 512, 40, 8);
-  squeeze();
-  RotateAndScaleObjects(OBJ_SECTORS, l, 0.5, 1.5);
-  ForgetSelection(&l);
-  l = List({3, 1, 5});
-  squeeze();
-  CopyObjects(OBJ_LINEDEFS, &l);
-  squeeze();
-  MoveObjectsToCoords(OBJ_LINEDEFS, nullptr, 0, 0, 0);
-  squeeze();
-  MoveObjectsToCoords(OBJ_LINEDEFS, l, -100, 30, 0);
-  ForgetSelection(&l);
-  l = List({4, 0});
-  squeeze();
-  CopyObjects(OBJ_THINGS, &l);
-  squeeze();
-  RotateAndScaleObjects(OBJ_THINGS, l, 1.0, 1.0);
-  squeeze();
-  DeleteObjects(OBJ_THINGS, &l);
-  l = List({7, 2});
-  squeeze();
-  DeleteObjects(OBJ_VERTEXES, &l);
-  l = List({1});
-  squeeze();
-  DeleteObjects(OBJ_SECTORS, &l);
-  l = List({0, 3});
-  squeeze();
-  DeleteObjects(OBJ_LINEDEFS, &l);
-  squeeze();
-  InsertObject(OBJ_SIDEDEFS, 2, 0, 0);
-  squeeze();
-  InsertObject(OBJ_LINEDEFS, 1, 0, 0);
-  int16_t x, y;
-  squeeze();
-  GetObjectCoords(OBJ_SECTORS, 2, &x, &y);
-  squeeze();
-  InsertObject(OBJ_VERTEXES, -1, x, y);
+  SelPtr l = nullptr;
+  int16_t x = 0, y = 0;
+  const std::function<void()> steps[] = {
+      [&] { l = List({2, 0}); },
+      [&] { CopyObjects(OBJ_SECTORS, &l); },
+      [&] { MoveObjectsToCoords(OBJ_SECTORS, nullptr, 0, 0, 0); },
+      [&] { MoveObjectsToCoords(OBJ_SECTORS, l, 512, 40, 8); },
+      [&] { RotateAndScaleObjects(OBJ_SECTORS, l, 0.5, 1.5); },
+      [&] { ForgetSelection(&l); },
+      [&] { l = List({3, 1, 5}); },
+      [&] { CopyObjects(OBJ_LINEDEFS, &l); },
+      [&] { MoveObjectsToCoords(OBJ_LINEDEFS, nullptr, 0, 0, 0); },
+      [&] { MoveObjectsToCoords(OBJ_LINEDEFS, l, -100, 30, 0); },
+      [&] { ForgetSelection(&l); },
+      [&] { l = SelectObjectsInBox(OBJ_LINEDEFS, 60, -10, 200, 70); },
+      [&] { MoveObjectsToCoords(OBJ_LINEDEFS, l, -90, 50, 0); },
+      [&] { ForgetSelection(&l); },
+      [&] { l = SelectObjectsInBox(OBJ_SECTORS, 100, -10, 300, 70); },
+      [&] { CopyObjects(OBJ_SECTORS, &l); },
+      [&] { ForgetSelection(&l); },
+      [&] { l = List({4, 0}); },
+      [&] { CopyObjects(OBJ_THINGS, &l); },
+      [&] { RotateAndScaleObjects(OBJ_THINGS, l, 1.0, 1.0); },
+      [&] { DeleteObjects(OBJ_THINGS, &l); },
+      [&] { l = List({7, 2}); },
+      [&] { DeleteObjects(OBJ_VERTEXES, &l); },
+      [&] { l = List({1}); },
+      [&] { DeleteObjects(OBJ_SECTORS, &l); },
+      [&] { l = List({0, 3}); },
+      [&] { DeleteObjects(OBJ_LINEDEFS, &l); },
+      [&] { InsertObject(OBJ_SIDEDEFS, 2, 0, 0); },
+      [&] { InsertObject(OBJ_LINEDEFS, 1, 0, 0); },
+      [&] { GetObjectCoords(OBJ_SECTORS, 2, &x, &y); },
+      [&] { InsertObject(OBJ_VERTEXES, -1, x, y); },
+  };
+  for (const auto &step : steps) {
+    squeeze();
+    step();
+  }
   ObjectsNeeded(OBJ_THINGS, OBJ_LINEDEFS, OBJ_SIDEDEFS, OBJ_VERTEXES, OBJ_SECTORS, 0);
 }
 
