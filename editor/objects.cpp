@@ -33,7 +33,8 @@ struct Scratch {
   T &operator[](size_t i) { return p[i]; }
 };
 
-// Copies a name of at most 8 characters, padding it with NULs.
+// Copies a name of at most 8 characters, padding it with NULs. The source is
+// a text or a name field, which has no terminator when 8 characters long.
 void CopyName(char dst[8], const char *src) {
   size_t i = 0;
   for (; i < 8 && src[i]; i++) dst[i] = src[i];
@@ -194,15 +195,9 @@ void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos) {
         const SideDef &t = SideDefs[templ];
         sd.xOffset = t.xOffset;
         sd.yOffset = t.yOffset;
-        // The template's fields are not terminated when 8 characters long:
-        // copy through a terminated buffer.
-        char name[9] = {};
-        std::memcpy(name, t.upperTexture, 8);
-        CopyName(sd.upperTexture, name);
-        std::memcpy(name, t.lowerTexture, 8);
-        CopyName(sd.lowerTexture, name);
-        std::memcpy(name, t.normalTexture, 8);
-        CopyName(sd.normalTexture, name);
+        CopyName(sd.upperTexture, t.upperTexture);
+        CopyName(sd.lowerTexture, t.lowerTexture);
+        CopyName(sd.normalTexture, t.normalTexture);
         sd.sector = t.sector;
       } else {
         sd.xOffset = 0;
@@ -242,11 +237,8 @@ void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos) {
         const Sector &t = Sectors[templ];
         s.floorHeight = t.floorHeight;
         s.ceilingHeight = t.ceilingHeight;
-        char name[9] = {};
-        std::memcpy(name, t.floorTexture, 8);
-        CopyName(s.floorTexture, name);
-        std::memcpy(name, t.ceilingTexture, 8);
-        CopyName(s.ceilingTexture, name);
+        CopyName(s.floorTexture, t.floorTexture);
+        CopyName(s.ceilingTexture, t.ceilingTexture);
         s.light = t.light;
         s.type = t.type;
         s.tag = t.tag;
