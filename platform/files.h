@@ -3,9 +3,21 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // fopen() with DOS name resolution. A mode with 't' or without 'b' is text
-// mode: carriage returns before line feeds are dropped when reading.
+// mode: carriage returns before line feeds are dropped when reading. A
+// directory is never opened.
 FILE *OpenFile(const char *name, const char *mode);
 int DeleteFile(const char *name);                       // 0 on success
 int RenameFile(const char *from, const char *to);       // 0 on success
+
+// The path that a DOS name stands for: '\' becomes '/', and every component
+// that does not exist under its exact name takes the name of an entry of its
+// directory that matches it ignoring case. Components without any match are
+// kept as written (so a file to be created gets the name as given).
+std::string ResolveFileName(const char *name);
+
+// True when the name resolves to the very file that the stream has open
+// (same device and inode), whatever the spelling of the name.
+bool IsSameFile(const char *name, FILE *stream);

@@ -47,6 +47,27 @@ extern FILE *logfile;      // the open log stream in debug mode, or null
 // Number of the level of the last E or C command (tens * 10 + units).
 extern int16_t curlev;
 
+// ---- The option table --------------------------------------------------------
+enum : int16_t {
+  OPT_BOOLEAN = 0,     // flag
+  OPT_INTEGER = 1,     // 16-bit integer
+  OPT_STRING = 2,      // replaces a text
+  OPT_STRINGACC = 3,   // adds one item to a list
+  OPT_STRINGLIST = 4,  // adds several items to a list
+  OPT_END = 5,         // end of the table
+};
+
+struct OptionDesc {
+  const char *shortName;  // short command-line name without the sign, or null
+  const char *longName;   // long name; also the configuration-file key
+  int16_t optType;        // OPT_ code
+  const char *msgYes;     // printed when set (a flag: turned on), or null
+  const char *msgNo;      // printed when a flag is turned off, or null
+  void *dataPtr;          // the setting written
+};
+
+extern OptionDesc options[];  // ended by an OPT_END entry
+
 // ---- Start-up -------------------------------------------------------------
 int Vek2Main(int argc, char *argv[]);
 void ParseCommandLineOptions(int argc, char *argv[]);
@@ -55,6 +76,11 @@ char **AppendItemToList(char **list, const char *item);
 void Usage(FILE *where);
 void Credits(FILE *where);
 void FunnyMessage(FILE *where);
+
+// A decimal number as the C library's atoi reads it (leading white space and
+// a sign allowed, reading stops at the first non-digit, no digits give 0),
+// reduced to its low 16 bits.
+int16_t DecimalValue(const char *text);
 
 // ---- Services used everywhere ---------------------------------------------
 [[noreturn]] void ProgError(const char *errstr, ...) VEK2_PRINTF(1, 2);

@@ -1,0 +1,153 @@
+// DOS file names on a case-sensitive file system, and text-mode reading.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool PathExists(const std::string &path) {
+  struct stat st;
+  return lstat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+// The entry of directory dir whose name equals comp ignoring case; when
+// several do, the one that sorts first byte-wise, so the choice is stable.
+bool FindIgnoringCase(const std::string &dir, const std::string &comp, std::string *found) {
+  DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  bool any = false;
+  while (struct dirent *e = readdir(d)) {
+    if (strcasecmp(e->d_name, comp.c_str()) != 0) continue;
+    if (!any || strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
+    any = true;
+  }
+  closedir(d);
+  return any;
+}
+
+// Text-mode reading: a carriage return right before a line feed is dropped.
+struct TextReader {
+  FILE *raw;
+};
+
+ssize_t TextRead(void *cookie, char *buf, size_t size) {
+  FILE *raw = static_cast<TextReader *>(cookie)->raw;
+  size_t n = 0;
+  while (n < size) {
+    int c = getc(raw);
+    if (c == EOF) break;
+    if (c == '\r') {
+      int next = getc(raw);
+      if (next == '\n')
+        c = '\n';
+      else if (next != EOF)
+        ungetc(next, raw);
+    }
+    buf[n++] = char(c);
+    // Hand over whole lines as soon as they are complete.
+    if (c == '\n') break;
+  }
+  if (n == 0 && ferror(raw)) return -1;
+  return ssize_t(n);
+}
+
+int TextClose(void *cookie) {
+  auto *reader = static_cast<TextReader *>(cookie);
+  int rc = fclose(reader->raw);
+  delete reader;
+  return rc;
+}
+
+}  // namespace
+
+std::string ResolveFileName(const char *name) {
+  std::string path(name);
+  for (char &c : path)
+    if (c == '\\') c = '/';
+  if (path.empty() || PathExists(path)) return path;
+
+  std::string out;
+  size_t pos = 0;
+  if (path[0] == '/') {
+    out = "/";
+    pos = 1;
+  }
+  bool resolving = true;  // once a component is missing, the rest stays as written
+  while (pos <= path.size()) {
+    size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    std::string comp = path.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (comp.empty()) continue;
+    std::string dir = out;
+    std::string candidate = out + comp;
+    if (resolving && comp != "." && comp != ".." && !PathExists(candidate)) {
+      std::string found;
+      if (FindIgnoringCase(dir, comp, &found))
+        candidate = out + found;
+      else
+        resolving = false;
+    }
+    out = candidate;
+    if (slash < path.size()) out += '/';
+  }
+  return out;
+}
+
+FILE *OpenFile(const char *name, const char *mode) {
+  // Strip 't' (text mode); note whether this is a text-mode read.
+  char fmode[8];
+  size_t n = 0;
+  bool binary = false;
+  for (const char *m = mode; *m && n < sizeof fmode - 2; m++) {
+    if (*m == 't') continue;
+    if (*m == 'b') binary = true;
+    fmode[n++] = *m;
+  }
+  fmode[n] = '\0';
+  if (!binary) {
+    fmode[n++] = 'b';
+    fmode[n] = '\0';
+  }
+  std::string path = ResolveFileName(name);
+  FILE *f = fopen(path.c_str(), fmode);
+  if (!f) return nullptr;
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(f);
+    errno = EISDIR;
+    return nullptr;
+  }
+  bool readOnly = fmode[0] == 'r' && !strchr(fmode, '+');
+  if (binary || !readOnly) return f;
+  auto *reader = new TextReader{f};
+  cookie_io_functions_t io = {TextRead, nullptr, nullptr, TextClose};
+  FILE *text = fopencookie(reader, "r", io);
+  if (!text) {
+    fclose(f);
+    delete reader;
+  }
+  return text;
+}
+
+int DeleteFile(const char *name) { return unlink(ResolveFileName(name).c_str()) == 0 ? 0 : -1; }
+
+int RenameFile(const char *from, const char *to) {
+  return rename(ResolveFileName(from).c_str(), ResolveFileName(to).c_str()) == 0 ? 0 : -1;
+}
+
+bool IsSameFile(const char *name, FILE *stream) {
+  if (!stream) return false;
+  int fd = fileno(stream);
+  struct stat a, b;
+  if (fd < 0 || fstat(fd, &a) != 0) return false;
+  if (stat(ResolveFileName(name).c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
