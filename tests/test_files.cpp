@@ -1,0 +1,98 @@
+// DOS names on the host's file system, and text-mode reading.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "tests/support/testutil.h"
+
+using namespace testutil;
+
+namespace {
+
+std::string ReadAllOf(FILE *f) {
+  std::string s;
+  int c;
+  while ((c = getc(f)) != EOF) s += char(c);
+  fclose(f);
+  return s;
+}
+
+}  // namespace
+
+TEST(FileNames, ComponentsMatchIgnoringCaseWhenTheExactNameIsMissing) {
+  std::string dir = MakeTempDir("names");
+  ASSERT_EQ(mkdir((dir + "/Sub").c_str(), 0755), 0);
+  WriteFile(dir + "/Sub/File.Txt", "x");
+  WriteFile(dir + "/Sub/FILE.TXT.bak", "y");
+
+  EXPECT_EQ(ResolveFileName((dir + "/SUB/FILE.TXT").c_str()), dir + "/Sub/File.Txt");
+  EXPECT_EQ(ResolveFileName((dir + "\\sub\\file.txt").c_str()), dir + "/Sub/File.Txt");
+  EXPECT_EQ(ResolveFileName((dir + "/Sub/File.Txt").c_str()), dir + "/Sub/File.Txt");
+  // A missing last component keeps its name: a new file is created as named.
+  EXPECT_EQ(ResolveFileName((dir + "/SUB/NEW.TXT").c_str()), dir + "/Sub/NEW.TXT");
+  // Once a directory is missing, the rest stays as written.
+  EXPECT_EQ(ResolveFileName((dir + "/NONE/FILE.TXT").c_str()), dir + "/NONE/FILE.TXT");
+
+  // Opening, writing, renaming and deleting all resolve the same way.
+  FILE *f = OpenFile((dir + "/SUB/FILE.TXT").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("written", f);
+  fclose(f);
+  EXPECT_EQ(ReadFile(dir + "/Sub/File.Txt"), "written");
+  EXPECT_EQ(RenameFile((dir + "/sub/file.txt").c_str(), (dir + "/SUB/RENAMED").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir + "/Sub/RENAMED"), "written");
+  EXPECT_EQ(DeleteFile((dir + "/sub/renamed").c_str()), 0);
+  EXPECT_FALSE(FileExists(dir + "/Sub/RENAMED"));
+  EXPECT_NE(DeleteFile((dir + "/sub/renamed").c_str()), 0);
+
+  // Directories are not files.
+  EXPECT_EQ(OpenFile((dir + "/SUB").c_str(), "rb"), nullptr);
+}
+
+TEST(FileNames, SameFileWhateverTheSpelling) {
+  std::string dir = MakeTempDir("samefile");
+  WriteFile(dir + "/A.WAD", "a");
+  WriteFile(dir + "/B.WAD", "b");
+  FILE *f = OpenFile((dir + "/A.WAD").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(IsSameFile((dir + "/./a.wad").c_str(), f));
+  EXPECT_TRUE(IsSameFile((dir + "/../" + dir.substr(dir.rfind('/') + 1) + "/A.WAD").c_str(), f));
+  EXPECT_FALSE(IsSameFile((dir + "/B.WAD").c_str(), f));
+  EXPECT_FALSE(IsSameFile((dir + "/C.WAD").c_str(), f));
+  fclose(f);
+}
+
+TEST(TextMode, CarriageReturnsBeforeLineFeedsAreDropped) {
+  std::string dir = MakeTempDir("textmode");
+  const std::string content = "a\r\nb\r\r\nc\rd\n\r\r\nlast\r";
+  WriteFile(dir + "/T.INI", content);
+  FILE *text = OpenFile((dir + "/t.ini").c_str(), "rt");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(ReadAllOf(text), "a\nb\r\nc\rd\n\r\nlast\r");
+  FILE *plain = OpenFile((dir + "/T.INI").c_str(), "r");  // no 'b': text mode too
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(ReadAllOf(plain), "a\nb\r\nc\rd\n\r\nlast\r");
+  FILE *binary = OpenFile((dir + "/T.INI").c_str(), "rb");
+  ASSERT_NE(binary, nullptr);
+  EXPECT_EQ(ReadAllOf(binary), content);
+
+  // Long lines through fgets, the way the configuration file is read.
+  std::string line(5000, 'x');
+  WriteFile(dir + "/L.INI", line + "\r\n");
+  FILE *f = OpenFile((dir + "/L.INI").c_str(), "rt");
+  char buf[1024];
+  std::string got;
+  while (fgets(buf, sizeof buf, f)) got += buf;
+  fclose(f);
+  EXPECT_EQ(got, line + "\n");
+
+  // Text written has plain line feeds.
+  FILE *w = OpenFile((dir + "/OUT.TXT").c_str(), "wt");
+  fputs("one\ntwo\n", w);
+  fclose(w);
+  EXPECT_EQ(ReadFile(dir + "/OUT.TXT"), "one\ntwo\n");
+}
