@@ -1,16 +1,51 @@
-// Placeholder until the window and the input script land: keys come from the
-// text console.
+// The BIOS keyboard. In graphics mode the keys come from the window, or
+// headless from the input script; in text mode from the input script when a
+// headless run has one, else from the console.
 #include "platform/keyboard.h"
 
 #include "platform/console.h"
+#include "platform/mousedrv.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "shell/vek2.h"
 
-bool KeyWaiting() { return ConsoleKeyWaiting(); }
+namespace {
 
-uint16_t ReadKey() {
-  int key = ConsoleReadKey();
-  if (key < 0) ProgError("input script ended");
-  return uint16_t(key);
+enum class Source { Window, Script, Console };
+
+Source CurrentSource() {
+  if (IsHeadless()) return ScreenIsOpen() || ScriptActive() ? Source::Script : Source::Console;
+  return ScreenIsOpen() ? Source::Window : Source::Console;
 }
 
-uint8_t ShiftState() { return 0; }
+}  // namespace
+
+bool KeyWaiting() {
+  switch (CurrentSource()) {
+    case Source::Window: return VideoKeyWaiting();
+    case Source::Script: return ScriptKeyWaiting(!MouseDriverActive());
+    default: return ConsoleKeyWaiting();
+  }
+}
+
+uint16_t ReadKey() {
+  switch (CurrentSource()) {
+    case Source::Window: return VideoReadKey();
+    case Source::Script: return ScriptReadKey();
+    default: {
+      int key = ConsoleReadKey();
+      if (key < 0) ProgError("input script ended");
+      return uint16_t(key);
+    }
+  }
+}
+
+uint8_t ShiftState() {
+  switch (CurrentSource()) {
+    case Source::Window: return VideoShiftState();
+    case Source::Script: return ScriptShiftState();
+    default: return 0;
+  }
+}
