@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/system.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void ToneOff() {
 
 void DelayMs(unsigned milliseconds) {
   if (IsHeadless()) return;
+  VideoPresent();  // what was drawn before the pause is seen during it
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
