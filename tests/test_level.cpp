@@ -152,6 +152,7 @@ struct LevelTest : ::testing::Test {
   void SetUp() override {
     HeapClearLimit();
     InitSwap();
+    setenv("VEK2_VIDEO", "headless", 1);  // fatal ends beep without delay
     dir = testutil::MakeTempDir("level");
     setenv("TMPDIR", dir.c_str(), 1);
   }

@@ -16,6 +16,7 @@ namespace {
   EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(5), regex)
 
 struct Memory : ::testing::Test {
+  void SetUp() override { setenv("VEK2_VIDEO", "headless", 1); }  // fatal ends beep without delay
   void TearDown() override { HeapClearLimit(); }
 };
 

@@ -46,6 +46,7 @@ struct Swap : ::testing::Test {
 
   void SetUp() override {
     HeapClearLimit();
+    setenv("VEK2_VIDEO", "headless", 1);  // fatal ends beep without delay
     ForgetLevelData();
     InitSwap();
     dir = testutil::MakeTempDir("swap");
