@@ -82,6 +82,12 @@ static inline int CrossAt(int a, int b, int ca, int cb, int c) {
 // beyond it and the other does not.
 static inline bool SegmentTouchesBox(int xs, int ys, int xe, int ye, int x0, int y0, int x1,
                                      int y1) {
+  // Every crossing point lies between the end points, so a segment whose
+  // bounding box misses the box cannot touch it; this settles nearly every
+  // segment far from the box at once.
+  if ((xs < x0 && xe < x0) || (xs > x1 && xe > x1) || (ys < y0 && ye < y0) ||
+      (ys > y1 && ye > y1))
+    return false;
   if (xs >= x0 && xs <= x1 && ys >= y0 && ys <= y1) return true;
   if (xe >= x0 && xe <= x1 && ye >= y0 && ye <= y1) return true;
   for (int y : {y0, y1}) {
@@ -130,12 +136,6 @@ static int16_t PickLineDef(int x0, int y0, int x1, int y1) {
   for (int i = 0, n = NumLineDefs; i < n; i++) {
     const Vertex s = v[ld[i].startVertex];
     const Vertex e = v[ld[i].endVertex];
-    // A segment lies between its end points, so one whose bounding box
-    // misses the box cannot touch it; this rejects nearly every linedef.
-    int minx = s.x, maxx = e.x, miny = s.y, maxy = e.y;
-    if (minx > maxx) std::swap(minx, maxx);
-    if (miny > maxy) std::swap(miny, maxy);
-    if (maxx < x0 || minx > x1 || maxy < y0 || miny > y1) continue;
     if (SegmentTouchesBox(s.x, s.y, e.x, e.y, x0, y0, x1, y1)) return int16_t(i);
   }
   return -1;

@@ -2,6 +2,8 @@
 // test behind linedef picking.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/test_objects_level.h"
 
 using namespace objtest;
@@ -137,4 +139,77 @@ TEST_F(LevelTest, SectorRayFarFromTheOrigin) {
   MapMaxX = 32000;
   int16_t sec = AddRoom({{30000, 100}, {31000, 100}, {31000, 200}, {30000, 200}});
   EXPECT_EQ(GetCurObject(OBJ_SECTORS, 30400, 140, 30408, 148), sec);
+}
+
+// The plain algorithms, step by step, against which the fast scans are
+// checked on random levels dense with edge cases.
+namespace {
+int PlainCross(int a, int b, int ca, int cb, int c) {
+  return a + int(int64_t(c - ca) * (b - a) / (cb - ca));
+}
+
+bool PlainInside(int xs, int ys, int xe, int ye, int x0, int y0, int x1, int y1) {
+  auto in = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+  if (in(xs, ys) || in(xe, ye)) return true;
+  for (int y : {y0, y1})
+    if ((ys > y) != (ye > y)) {
+      int x = PlainCross(xs, xe, ys, ye, y);
+      if (x >= x0 && x <= x1) return true;
+    }
+  for (int x : {x0, x1})
+    if ((xs > x) != (xe > x)) {
+      int y = PlainCross(ys, ye, xs, xe, x);
+      if (y >= y0 && y <= y1) return true;
+    }
+  return false;
+}
+
+int PlainSector(int xc, int yc) {
+  int best = MapMaxX + 1, bestld = -1;
+  for (int i = 0; i < NumLineDefs; i++) {
+    const Vertex s = Vertexes[LineDefs[i].startVertex], e = Vertexes[LineDefs[i].endVertex];
+    if ((s.y > yc) != (e.y > yc)) {
+      int x = int16_t(PlainCross(s.x, e.x, s.y, e.y, yc));
+      if (x >= xc && x < best) {
+        best = x;
+        bestld = i;
+      }
+    }
+  }
+  if (bestld < 0) return -1;
+  const LineDef &ld = LineDefs[bestld];
+  int sd = Vertexes[ld.startVertex].y > Vertexes[ld.endVertex].y ? ld.sideDef1 : ld.sideDef2;
+  return sd < 0 ? -1 : SideDefs[sd].sector;
+}
+}  // namespace
+
+TEST_F(LevelTest, FastScansMatchThePlainAlgorithms) {
+  std::mt19937 rng(99);
+  auto coord = [&] { return int(rng() % 41) - 20; };  // a small grid: many ties and touches
+  for (int round = 0; round < 300; round++) {
+    ClearLevel();
+    MapMaxX = 20;
+    for (int s = 0; s < 4; s++) AddSector();
+    for (int i = 0; i < 12; i++) {
+      int16_t a = AddVertex(coord(), coord()), b = AddVertex(coord(), coord());
+      int16_t s1 = rng() % 3 ? AddSide(int(rng() % 4)) : -1;
+      int16_t s2 = rng() % 2 ? AddSide(int(rng() % 4)) : -1;
+      AddLine(a, b, s1, s2);
+    }
+    for (int q = 0; q < 20; q++) {
+      int x0 = coord(), y0 = coord(), x1 = x0 + int(rng() % 9), y1 = y0 + int(rng() % 9);
+      int first = -1;
+      for (int i = 0; i < NumLineDefs; i++) {
+        const Vertex s = Vertexes[LineDefs[i].startVertex], e = Vertexes[LineDefs[i].endVertex];
+        const bool plain = PlainInside(s.x, s.y, e.x, e.y, x0, y0, x1, y1);
+        ASSERT_EQ(IsLineDefInside(int16_t(i), int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)),
+                  plain ? 1 : 0);
+        if (plain && first < 0) first = i;
+      }
+      ASSERT_EQ(GetCurObject(OBJ_LINEDEFS, int16_t(x1), int16_t(y1), int16_t(x0), int16_t(y0)),
+                first);
+      ASSERT_EQ(GetCurObject(OBJ_SECTORS, int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)),
+                PlainSector((x0 + x1) / 2, (y0 + y1) / 2));
+    }
+  }
 }
