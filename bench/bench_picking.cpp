@@ -1,6 +1,6 @@
 // Picking under the pointer and box selection over MAP12 of freedoom2.wad, the
 // largest map: what the editor does on every pointer movement, and a box
-// around the whole map.
+// around the whole map; and copying and deleting the whole map's objects.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -37,6 +37,12 @@ const std::vector<Point> &Map12() {
   return points;
 }
 
+// One run per edit mode, timed in microseconds.
+void EachMode(benchmark::internal::Benchmark *b) {
+  b->ArgName("type")->Unit(benchmark::kMicrosecond);
+  for (int type : {OBJ_THINGS, OBJ_LINEDEFS, OBJ_VERTEXES, OBJ_SECTORS}) b->Arg(type);
+}
+
 // The pick box of the editor: 4 pixels around the pointer at the initial
 // scale 1/8, so 32 map units.
 void BM_Pick(benchmark::State &state) {
@@ -53,13 +59,7 @@ void BM_Pick(benchmark::State &state) {
   }
   state.counters["hit%"] = 100.0 * found / double(state.iterations());
 }
-BENCHMARK(BM_Pick)
-    ->ArgName("type")
-    ->Arg(OBJ_THINGS)
-    ->Arg(OBJ_LINEDEFS)
-    ->Arg(OBJ_VERTEXES)
-    ->Arg(OBJ_SECTORS)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pick)->Apply(EachMode);
 
 // The worst case: nothing under the pointer, so every object is looked at.
 void BM_PickNothing(benchmark::State &state) {
@@ -68,13 +68,7 @@ void BM_PickNothing(benchmark::State &state) {
   const int16_t x = int16_t(MapMaxX + 100), y = MapMinY;
   for (auto _ : state) benchmark::DoNotOptimize(GetCurObject(type, x, y, int16_t(x + 64), int16_t(y + 64)));
 }
-BENCHMARK(BM_PickNothing)
-    ->ArgName("type")
-    ->Arg(OBJ_THINGS)
-    ->Arg(OBJ_LINEDEFS)
-    ->Arg(OBJ_VERTEXES)
-    ->Arg(OBJ_SECTORS)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickNothing)->Apply(EachMode);
 
 // A pointer movement in the editor at its initial scale: the old highlight
 // erased, a pick, the new object highlighted (in XOR, on the headless screen).
@@ -101,13 +95,7 @@ void BM_PointerMove(benchmark::State &state) {
   if (shown >= 0) HighlightObject(type, shown, 14);
   TermGfx();
 }
-BENCHMARK(BM_PointerMove)
-    ->ArgName("type")
-    ->Arg(OBJ_THINGS)
-    ->Arg(OBJ_LINEDEFS)
-    ->Arg(OBJ_VERTEXES)
-    ->Arg(OBJ_SECTORS)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointerMove)->Apply(EachMode);
 
 void BM_SelectWholeMap(benchmark::State &state) {
   Map12();
@@ -118,13 +106,47 @@ void BM_SelectWholeMap(benchmark::State &state) {
     ForgetSelection(&list);
   }
 }
-BENCHMARK(BM_SelectWholeMap)
-    ->ArgName("type")
-    ->Arg(OBJ_THINGS)
-    ->Arg(OBJ_LINEDEFS)
-    ->Arg(OBJ_VERTEXES)
-    ->Arg(OBJ_SECTORS)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectWholeMap)->Apply(EachMode);
+
+SelPtr Range(int from, int to) {
+  SelPtr list = nullptr;
+  for (int i = from; i < to; i++) SelectObject(&list, int16_t(i));
+  return list;
+}
+
+// Every linedef copied on copies of its vertices, then those vertices deleted,
+// which takes the copied linedefs with them: the map is as it was.
+void BM_CopyAndDeleteAllLineDefs(benchmark::State &state) {
+  Map12();
+  const int lines = NumLineDefs, vertices = NumVertexes;
+  for (auto _ : state) {
+    SelPtr list = Range(0, lines);
+    CopyObjects(OBJ_LINEDEFS, &list);
+    ForgetSelection(&list);
+    list = Range(vertices, NumVertexes);
+    DeleteObjects(OBJ_VERTEXES, &list);
+  }
+  if (NumLineDefs != lines || NumVertexes != vertices) state.SkipWithError("not restored");
+}
+BENCHMARK(BM_CopyAndDeleteAllLineDefs)->Unit(benchmark::kMillisecond);
+
+// A third of the sectors copied with their linedefs, sidedefs and vertices
+// (the whole map would pass 32767 sidedefs), then the copies deleted again.
+void BM_CopyAndDeleteSectors(benchmark::State &state) {
+  Map12();
+  const int sectors = NumSectors, sides = NumSideDefs, vertices = NumVertexes;
+  for (auto _ : state) {
+    SelPtr list = Range(0, sectors / 3);
+    CopyObjects(OBJ_SECTORS, &list);
+    ForgetSelection(&list);
+    list = Range(vertices, NumVertexes);
+    DeleteObjects(OBJ_VERTEXES, &list);
+    list = Range(sectors, NumSectors);
+    DeleteObjects(OBJ_SECTORS, &list);
+  }
+  if (NumSectors != sectors || NumSideDefs != sides) state.SkipWithError("not restored");
+}
+BENCHMARK(BM_CopyAndDeleteSectors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

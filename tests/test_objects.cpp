@@ -1,5 +1,6 @@
 // Inserting, deleting, copying, moving, rotating objects and free tags.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -621,4 +622,15 @@ TEST_F(LevelTest, FindsTheSmallestFreeTag) {
   AddSector(4);
   AddLine(0, 0, -1, -1, -1);
   EXPECT_EQ(FindFreeTag(), 5);
+}
+
+TEST_F(LevelTest, ArraysStopAt32767Objects) {
+  // Object numbers are signed 16-bit: one more would wrap the count.
+  for (int i = 0; i < 32767; i++) AddVertex(0, 0);
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        InsertObject(OBJ_VERTEXES, -1, 0, 0);
+      },
+      ::testing::ExitedWithCode(5), "cannot add more vertices: a level holds at most 32767");
 }
