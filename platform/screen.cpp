@@ -169,11 +169,18 @@ void RawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
       return;
     }
     const int64_t dx = x2 - x1;
-    const int64_t s = int64_t((i128(y2 - y1) << 32) / dx);
-    const i128 f0 = (i128(y1) << 32) + (i128(1) << 31);
-    int64_t lo = std::max<int64_t>(0, clipX1 - x1), hi = std::min<int64_t>(dx, clipX2 - x1);
-    if (lo > hi || !ClipMinor(f0, s, clipY1, clipY2, lo, hi)) return;
-    int64_t f = int64_t(f0 + i128(lo) * s);
+    int64_t lo = 0, hi = dx, s, f;
+    if (x1 >= clipX1 && x2 <= clipX2 && std::min(y1, y2) >= clipY1 && std::max(y1, y2) <= clipY2) {
+      // Wholly inside: no clipping, and the slope fits 64-bit arithmetic.
+      s = ((y2 - y1) * (int64_t(1) << 32)) / dx;
+      f = y1 * (int64_t(1) << 32) + (int64_t(1) << 31);
+    } else {
+      s = int64_t((i128(y2 - y1) << 32) / dx);
+      const i128 f0 = (i128(y1) << 32) + (i128(1) << 31);
+      lo = std::max<int64_t>(0, clipX1 - x1), hi = std::min<int64_t>(dx, clipX2 - x1);
+      if (lo > hi || !ClipMinor(f0, s, clipY1, clipY2, lo, hi)) return;
+      f = int64_t(f0 + i128(lo) * s);
+    }
     const int xa = int(x1 + lo), xb = int(x1 + hi);
     for (int x = xa; x <= xb; x++, f += s) {
       uint8_t *p = fb + size_t(f >> 32) * pitch + size_t(x);
@@ -192,11 +199,17 @@ void RawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
       return;
     }
     const int64_t dy = y2 - y1;
-    const int64_t s = int64_t((i128(x2 - x1) << 32) / dy);
-    const i128 f0 = (i128(x1) << 32) + (i128(1) << 31);
-    int64_t lo = std::max<int64_t>(0, clipY1 - y1), hi = std::min<int64_t>(dy, clipY2 - y1);
-    if (lo > hi || !ClipMinor(f0, s, clipX1, clipX2, lo, hi)) return;
-    int64_t f = int64_t(f0 + i128(lo) * s);
+    int64_t lo = 0, hi = dy, s, f;
+    if (y1 >= clipY1 && y2 <= clipY2 && std::min(x1, x2) >= clipX1 && std::max(x1, x2) <= clipX2) {
+      s = ((x2 - x1) * (int64_t(1) << 32)) / dy;
+      f = x1 * (int64_t(1) << 32) + (int64_t(1) << 31);
+    } else {
+      s = int64_t((i128(x2 - x1) << 32) / dy);
+      const i128 f0 = (i128(x1) << 32) + (i128(1) << 31);
+      lo = std::max<int64_t>(0, clipY1 - y1), hi = std::min<int64_t>(dy, clipY2 - y1);
+      if (lo > hi || !ClipMinor(f0, s, clipX1, clipX2, lo, hi)) return;
+      f = int64_t(f0 + i128(lo) * s);
+    }
     const int ya = int(y1 + lo), yb = int(y1 + hi);
     uint8_t *row = fb + size_t(ya) * pitch;
     for (int y = ya; y <= yb; y++, f += s, row += pitch) {

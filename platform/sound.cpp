@@ -85,5 +85,6 @@ void DelayMs(unsigned milliseconds) {
 
 void SleepSeconds(unsigned seconds) {
   if (IsHeadless()) return;
+  VideoPresent();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }

@@ -160,6 +160,7 @@ void ScreenToWindow(const VideoRect &r, int width, int height, int sx, int sy, i
 
 const char *VideoErrorText() { return errorText; }
 bool VideoHasWindow() { return window != nullptr; }
+uint32_t VideoWindowID() { return window ? SDL_GetWindowID(window) : 0; }
 
 bool VideoOpen(int width, int height) {
   if (IsHeadless()) return true;
@@ -237,6 +238,22 @@ void VideoPresent() {
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, &dest);
   SDL_RenderPresent(renderer);
+}
+
+bool VideoReadWindow(std::vector<uint8_t> &rgb, int *width, int *height) {
+  if (!renderer) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  // Drawn again into the back buffer, which is undefined after a present.
+  const VideoRect r = CurrentRect();
+  SDL_Rect dest{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (texture) SDL_RenderCopy(renderer, texture, nullptr, &dest);
+  rgb.assign(size_t(w) * size_t(h) * 3, 0);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) return false;
+  *width = w, *height = h;
+  return true;
 }
 
 // ---- Input of the window ------------------------------------------------------------

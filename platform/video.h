@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // ---- The display ----------------------------------------------------------------
 // Opens (or, after ScreenClose with keepWindow, reuses) the display for a
@@ -16,8 +17,11 @@ const char *VideoErrorText();
 void VideoClose(bool keepWindow);
 // True while an SDL window is open.
 bool VideoHasWindow();
+uint32_t VideoWindowID();  // SDL's number of the window, 0 when there is none
 // Shows the screen in the window when it changed since it was last shown.
 void VideoPresent();
+// What the window shows now, as rows of RGB bytes (screenshots, tests).
+bool VideoReadWindow(std::vector<uint8_t> &rgb, int *width, int *height);
 
 // ---- Input of the window (SDL back end) -------------------------------------
 // Takes the window's pending events; with waitMs > 0 and nothing pending,
