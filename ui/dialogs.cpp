@@ -29,6 +29,23 @@ void ShowPointer() {
 
 int16_t I16(int v) { return int16_t(v); }
 
+// Typing into a text field of at most maxlen characters: letters are
+// upper-cased, other printable characters kept, Backspace deletes the last
+// one. False for a key that does none of these.
+bool TypeIntoField(char *text, int maxlen, int ch) {
+  const int len = int(strlen(text));
+  if (ch > 32 && len < maxlen) {
+    text[len] = char(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    text[len + 1] = '\0';
+    return true;
+  }
+  if (ch == 8 && len > 0) {
+    text[len - 1] = '\0';
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int16_t InputInteger(int16_t x0, int16_t y0, int16_t *valp, int16_t minv, int16_t maxv) {
@@ -158,16 +175,8 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char *prompt, int16
     const int ch = key & 0xFF;
     if (first && ch > 32) name[0] = '\0';
     first = false;
-    const int len = int(strlen(name));
-    if (ch >= 'a' && ch <= 'z' && len < maxlen) {
-      name[len] = char(ch - 'a' + 'A');
-      name[len + 1] = '\0';
-    } else if (ch > 32 && len < maxlen) {
-      name[len] = char(ch);
-      name[len + 1] = '\0';
-    } else if (ch == 8 && len > 0) {
-      name[len - 1] = '\0';
-    } else if (key == KEY_DOWN && i < n - 1) {
+    if (TypeIntoField(name, maxlen, ch)) continue;
+    if (key == KEY_DOWN && i < n - 1) {
       strcpy(name, list[i + 1]);
     } else if (key == KEY_UP && i > 0) {
       strcpy(name, list[i - 1]);
@@ -250,16 +259,8 @@ void InputFileName(int16_t x0, int16_t y0, const char *prompt, int16_t maxlen, c
     const int ch = key & 0xFF;
     if (first && ch > 32) filename[0] = '\0';
     first = false;
-    const int cur = int(strlen(filename));
-    if (ch >= 'a' && ch <= 'z' && cur < maxlen) {
-      filename[cur] = char(ch - 'a' + 'A');
-      filename[cur + 1] = '\0';
-    } else if (ch > 32 && cur < maxlen) {
-      filename[cur] = char(ch);
-      filename[cur + 1] = '\0';
-    } else if (ch == 8 && cur > 0) {
-      filename[cur - 1] = '\0';
-    } else if (ch == 13 && valid) {
+    if (TypeIntoField(filename, maxlen, ch)) continue;
+    if (ch == 13 && valid) {
       break;
     } else if (ch == 27) {
       filename[0] = '\0';
