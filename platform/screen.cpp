@@ -148,19 +148,45 @@ bool ClipMinor(i128 f0, int64_t s, int m1, int m2, int64_t &lo, int64_t &hi) {
   return lo <= hi;
 }
 
+// A line walked along its major axis a, from a1 to a2 (a1 <= a2), with the
+// minor coordinate b going from b1 to b2: the visible steps [lo, hi] (step t
+// is at a1 + t) within the clipping ranges [ca1, ca2] and [cb1, cb2], the
+// minor coordinate f of step lo in 32.32 fixed point and its change s per
+// step. False when nothing is visible.
+bool WalkAlong(int64_t a1, int64_t b1, int64_t a2, int64_t b2, int ca1, int ca2, int cb1, int cb2,
+               int64_t &lo, int64_t &hi, int64_t &f, int64_t &s) {
+  if (a2 < ca1 || a1 > ca2 || std::max(b1, b2) < cb1 || std::min(b1, b2) > cb2) return false;
+  const int64_t da = a2 - a1;
+  lo = 0, hi = da;
+  if (da == 0) {
+    s = 0, f = b1 * (int64_t(1) << 32) + (int64_t(1) << 31);
+  } else if (a1 >= ca1 && a2 <= ca2 && std::min(b1, b2) >= cb1 && std::max(b1, b2) <= cb2) {
+    // Wholly inside: no clipping, and the slope fits 64-bit arithmetic.
+    s = (b2 - b1) * (int64_t(1) << 32) / da;
+    f = b1 * (int64_t(1) << 32) + (int64_t(1) << 31);
+  } else {
+    s = int64_t((i128(b2 - b1) << 32) / da);
+    const i128 f0 = (i128(b1) << 32) + (i128(1) << 31);
+    lo = std::max<int64_t>(0, ca1 - a1), hi = std::min<int64_t>(da, ca2 - a1);
+    if (lo > hi || !ClipMinor(f0, s, cb1, cb2, lo, hi)) return false;
+    f = int64_t(f0 + i128(lo) * s);
+  }
+  return true;
+}
+
 template <bool Xor>
 void RawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
   const int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
   const int64_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
   uint8_t *const fb = frame.data();
   const size_t pitch = size_t(width);
+  int64_t lo, hi, f, s;
   if (adx >= ady) {
     if (x2 < x1) std::swap(x1, x2), std::swap(y1, y2);
-    if (x2 < clipX1 || x1 > clipX2) return;
-    if (std::max(y1, y2) < clipY1 || std::min(y1, y2) > clipY2) return;
-    if (y1 == y2) {  // horizontal: a run of one row
-      const int xa = int(std::max<int64_t>(x1, clipX1)), xb = int(std::min<int64_t>(x2, clipX2));
-      uint8_t *p = fb + size_t(y1) * pitch;
+    if (!WalkAlong(x1, y1, x2, y2, clipX1, clipX2, clipY1, clipY2, lo, hi, f, s)) return;
+    const int xa = int(x1 + lo), xb = int(x1 + hi);
+    if (s == 0) {  // horizontal: a run of one row
+      uint8_t *p = fb + size_t(f >> 32) * pitch;
       if (Xor) {
         for (int x = xa; x <= xb; x++) p[x] ^= c;
       } else {
@@ -168,48 +194,13 @@ void RawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
       }
       return;
     }
-    const int64_t dx = x2 - x1;
-    int64_t lo = 0, hi = dx, s, f;
-    if (x1 >= clipX1 && x2 <= clipX2 && std::min(y1, y2) >= clipY1 && std::max(y1, y2) <= clipY2) {
-      // Wholly inside: no clipping, and the slope fits 64-bit arithmetic.
-      s = ((y2 - y1) * (int64_t(1) << 32)) / dx;
-      f = y1 * (int64_t(1) << 32) + (int64_t(1) << 31);
-    } else {
-      s = int64_t((i128(y2 - y1) << 32) / dx);
-      const i128 f0 = (i128(y1) << 32) + (i128(1) << 31);
-      lo = std::max<int64_t>(0, clipX1 - x1), hi = std::min<int64_t>(dx, clipX2 - x1);
-      if (lo > hi || !ClipMinor(f0, s, clipY1, clipY2, lo, hi)) return;
-      f = int64_t(f0 + i128(lo) * s);
-    }
-    const int xa = int(x1 + lo), xb = int(x1 + hi);
     for (int x = xa; x <= xb; x++, f += s) {
       uint8_t *p = fb + size_t(f >> 32) * pitch + size_t(x);
       if (Xor) *p ^= c; else *p = c;
     }
   } else {
     if (y2 < y1) std::swap(x1, x2), std::swap(y1, y2);
-    if (y2 < clipY1 || y1 > clipY2) return;
-    if (std::max(x1, x2) < clipX1 || std::min(x1, x2) > clipX2) return;
-    if (x1 == x2) {  // vertical
-      const int ya = int(std::max<int64_t>(y1, clipY1)), yb = int(std::min<int64_t>(y2, clipY2));
-      uint8_t *p = fb + size_t(ya) * pitch + size_t(x1);
-      for (int y = ya; y <= yb; y++, p += pitch) {
-        if (Xor) *p ^= c; else *p = c;
-      }
-      return;
-    }
-    const int64_t dy = y2 - y1;
-    int64_t lo = 0, hi = dy, s, f;
-    if (y1 >= clipY1 && y2 <= clipY2 && std::min(x1, x2) >= clipX1 && std::max(x1, x2) <= clipX2) {
-      s = ((x2 - x1) * (int64_t(1) << 32)) / dy;
-      f = x1 * (int64_t(1) << 32) + (int64_t(1) << 31);
-    } else {
-      s = int64_t((i128(x2 - x1) << 32) / dy);
-      const i128 f0 = (i128(x1) << 32) + (i128(1) << 31);
-      lo = std::max<int64_t>(0, clipY1 - y1), hi = std::min<int64_t>(dy, clipY2 - y1);
-      if (lo > hi || !ClipMinor(f0, s, clipX1, clipX2, lo, hi)) return;
-      f = int64_t(f0 + i128(lo) * s);
-    }
+    if (!WalkAlong(y1, x1, y2, x2, clipY1, clipY2, clipX1, clipX2, lo, hi, f, s)) return;
     const int ya = int(y1 + lo), yb = int(y1 + hi);
     uint8_t *row = fb + size_t(ya) * pitch;
     for (int y = ya; y <= yb; y++, f += s, row += pitch) {

@@ -170,6 +170,8 @@ bool VideoOpen(int width, int height) {
     setenv("SDL_IM_MODULE", "none", 1);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Interrupt and termination signals keep ending the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       SetError(SDL_GetError());
       return false;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,29 @@ TEST_F(Script, BadLinesAreRefused) {
         KeyWaiting();
       },
       "cannot open the input script \"/nonexistent/script.txt\"");
+}
+
+}  // namespace
+
+namespace {
+
+// The real program reads the pager's key from the script in text mode, and a
+// dry script ends it with status 5.
+TEST(ScriptRun, PagerKeysComeFromTheScript) {
+  using namespace testutil;
+  const std::string dir = MakeTempDir("scriptrun");
+  MiniIwad({"MAP01", "MAP02", "MAP03", "MAP04", "MAP05"}).Write(dir + "/DOOM2.WAD", "IWAD");
+  WriteFile(dir + "/keys.txt", "# the listing stops once and is aborted\nkey q\n");
+  const std::map<std::string, std::string> env{{"VEK2_VIDEO", "headless"}, {"VEK2_INPUT", dir + "/keys.txt"}};
+  RunResult r = RunVek2(dir, {"+reminder1"}, "M\nQ\n", env);
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string prompt = "[Q to abort, any other key to continue]";
+  EXPECT_EQ(r.out.find(prompt, r.out.find(prompt) + 1), std::string::npos);  // one stop only
+
+  WriteFile(dir + "/keys.txt", "# nothing\n");
+  r = RunVek2(dir, {"+reminder1"}, "M\nQ\n", env);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_NE(r.out.find("input script ended"), std::string::npos) << r.out;
 }
 
 }  // namespace

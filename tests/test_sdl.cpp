@@ -3,6 +3,7 @@
 // and the screen is shown scaled by a whole factor and letterboxed.
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -336,6 +337,17 @@ TEST_F(Window, ModeChangeKeepsTheWindow) {
   EXPECT_EQ(w, 1280);  // the same window, the 320x200 screen letterboxed in it
   ScreenClose();
   EXPECT_FALSE(VideoHasWindow());
+}
+
+TEST(WindowFailure, IsTheGraphicsErrorWithSdlsMessage) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // the message goes to standard output
+        unsetenv("VEK2_VIDEO");
+        setenv("SDL_VIDEODRIVER", "nosuchdriver", 1);
+        InitGfx();
+      },
+      ::testing::ExitedWithCode(5), "graphics error: nosuchdriver not available");
 }
 
 }  // namespace
