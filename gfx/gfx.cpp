@@ -155,7 +155,9 @@ int TranslateToDoomColor(int color) {
 void SetDoomPalette(int playpalnum) {
   if (playpalnum < 0 || playpalnum > 13) return;
   MasterDirEntry *dir = FindMasterDir(MasterDir, "PLAYPAL");
-  if (!dir) return;
+  // A lump too short to hold that palette is left alone as a missing one is,
+  // rather than taking colours from whatever follows it in the file.
+  if (!dir || dir->entry.size < (playpalnum + 1) * 768) return;
   uint8_t *dpal = static_cast<uint8_t *>(GetFarMemory(768));
   BasicWadSeek(dir->wadFile, dir->entry.start);
   for (int n = 0; n <= playpalnum; n++) BasicWadRead(dir->wadFile, dpal, 768);

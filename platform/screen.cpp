@@ -459,7 +459,7 @@ void ScreenText(int x, int y, const char *text) {
 }
 
 size_t ScreenImageSize(int x1, int y1, int x2, int y2) {
-  const size_t w = size_t(std::abs(x2 - x1)) + 1, h = size_t(std::abs(y2 - y1)) + 1;
+  const size_t w = size_t(std::abs(int64_t(x2) - x1)) + 1, h = size_t(std::abs(int64_t(y2) - y1)) + 1;
   return 4 + w * h;
 }
 

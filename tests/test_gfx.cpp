@@ -232,10 +232,16 @@ TEST_F(Gfx, SetDoomPaletteLoadsTheNthPalette) {
   EXPECT_EQ(memcmp(before, after, 768), 0);
 }
 
-TEST_F(Gfx, SetDoomPaletteWithoutPlaypalChangesNothing) {
+TEST_F(Gfx, SetDoomPaletteWithoutThatPaletteChangesNothing) {
   MasterDir = nullptr;
   SetDoomPalette(0);
   EXPECT_EQ(Dac(1, 2), 42);
+  Playpal playpal;
+  playpal.entry.entry.size = 2 * 768;  // two palettes only
+  SetDoomPalette(2);
+  EXPECT_EQ(Dac(1, 2), 42);
+  SetDoomPalette(1);
+  EXPECT_EQ(Dac(0, 0), 16 / 4);
 }
 
 // ---- Drawing -------------------------------------------------------------------------
