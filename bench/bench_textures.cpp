@@ -7,6 +7,7 @@
 
 #include "editor/textures.h"
 #include "gfx/gfx.h"
+#include "platform/script.h"
 #include "wad/wads.h"
 
 namespace {
@@ -17,6 +18,8 @@ void Setup() {
   const char *path = getenv("FREEDOOM2");
   OpenMainWad(strdup(path ? path : "/usr/share/games/doom/freedoom2.wad"));
   InitGfx();
+  // The previews give up when a key is waiting: here none ever is.
+  ScriptLoadText("idle 2000000000\n");
 }
 
 // The widest wall texture (1024 x 128, four patches) in the 256 x 128 preview.

@@ -94,6 +94,38 @@ bool SameNameIgnoringCase(const char *name, const uint8_t *field) {
   return true;
 }
 
+// Reads a lump through a buffer holding one stretch of it at a time, so that
+// many small reads close to each other cost one read of the file.
+class LumpReader {
+ public:
+  explicit LumpReader(const MasterDirEntry *dir) : dir_(dir), size_(LumpSize(dir)) {}
+  ~LumpReader() {
+    if (buffer_) FreeFarMemory(buffer_);
+  }
+  LumpReader(const LumpReader &) = delete;
+  LumpReader &operator=(const LumpReader &) = delete;
+
+  int32_t Size() const { return size_; }
+  // Copies n bytes (at most kChunk) at offset; the range lies within the lump.
+  void Read(int32_t offset, void *out, int32_t n) {
+    if (offset < start_ || offset + n > start_ + length_) {
+      if (!buffer_) buffer_ = static_cast<uint8_t *>(GetFarMemory(kChunk));
+      start_ = offset;
+      length_ = std::min(kChunk, size_ - offset);
+      ReadLump(dir_, start_, buffer_, length_);
+    }
+    memcpy(out, buffer_ + (offset - start_), size_t(n));
+  }
+
+  static constexpr int32_t kChunk = 16384;
+
+ private:
+  const MasterDirEntry *dir_;
+  int32_t size_;
+  uint8_t *buffer_ = nullptr;
+  int32_t start_ = 0, length_ = 0;
+};
+
 // A texture record found in a TEXTURE lump.
 struct TextureRecord {
   const MasterDirEntry *lump;
@@ -107,34 +139,27 @@ struct TextureRecord {
 bool FindTextureRecord(const char *lumpname, const char *name, TextureRecord *rec) {
   const MasterDirEntry *dir = FindMasterDir(MasterDir, lumpname);
   if (!dir) return false;
-  int32_t size = LumpSize(dir);
+  LumpReader offsets(dir), records(dir);
+  int32_t size = offsets.Size();
   if (size < 4) return false;
   uint8_t buf[4];
-  ReadLump(dir, 0, buf, 4);
-  int32_t count = Get32(buf);
-  count = std::clamp(count, 0, (size - 4) / 4);
-  // The offsets are read a block at a time: their number comes from the
-  // file, so no buffer is sized by it.
-  constexpr int32_t kBlock = 256;
-  uint8_t offsets[kBlock * 4];
-  for (int32_t first = 0; first < count; first += kBlock) {
-    int32_t n = std::min(kBlock, count - first);
-    ReadLump(dir, 4 + first * 4, offsets, n * 4);
-    for (int32_t k = 0; k < n; k++) {
-      int32_t offset = Get32(offsets + 4 * k);
-      if (offset < 0 || offset > size - kTextureRecordSize) continue;
-      uint8_t header[kTextureRecordSize];
-      ReadLump(dir, offset, header, kTextureRecordSize);
-      if (!SameNameIgnoringCase(name, header)) continue;
-      rec->lump = dir;
-      rec->offset = offset;
-      rec->width = int16_t(Get16(header + 12));
-      rec->height = int16_t(Get16(header + 14));
-      int32_t patches = std::max<int32_t>(Get16(header + 20), 0);
-      int32_t room = (size - offset - kTextureRecordSize) / kTexturePatchSize;
-      rec->patches = std::min(patches, room);
-      return true;
-    }
+  offsets.Read(0, buf, 4);
+  int32_t count = std::clamp(Get32(buf), 0, (size - 4) / 4);
+  for (int32_t k = 0; k < count; k++) {
+    offsets.Read(4 + 4 * k, buf, 4);
+    int32_t offset = Get32(buf);
+    if (offset < 0 || offset > size - kTextureRecordSize) continue;
+    uint8_t header[kTextureRecordSize];
+    records.Read(offset, header, kTextureRecordSize);
+    if (!SameNameIgnoringCase(name, header)) continue;
+    rec->lump = dir;
+    rec->offset = offset;
+    rec->width = int16_t(Get16(header + 12));
+    rec->height = int16_t(Get16(header + 14));
+    int32_t patches = std::max<int32_t>(Get16(header + 20), 0);
+    int32_t room = (size - offset - kTextureRecordSize) / kTexturePatchSize;
+    rec->patches = std::min(patches, room);
+    return true;
   }
   return false;
 }

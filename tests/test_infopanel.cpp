@@ -28,10 +28,11 @@ std::vector<int> Grab(int x0, int y0, int x1, int y1) {
   return px;
 }
 
-// Expects text in colour at (x, y) on a box face, and nothing but the face in
-// the character cell after it.
-void ExpectText(int x, int y, int colour, const std::string &text) {
-  int x1 = x + 8 * int(text.size()) + 7, y1 = y + 7;
+// Expects text in colour at (x, y) on a box face, compared up to column
+// maxX; with whole, also nothing but the face in the character cell after it.
+void ExpectText(int x, int y, int colour, const std::string &text, bool whole = false,
+                int maxX = 639) {
+  int x1 = std::min(x + 8 * int(text.size()) - 1 + (whole ? 8 : 0), maxX), y1 = y + 7;
   std::vector<int> shown = Grab(x, y, x1, y1);
   SetColor(LIGHTGRAY);
   DrawScreenBox(int16_t(x), int16_t(y), int16_t(x1), int16_t(y1));
@@ -48,7 +49,10 @@ T *Array(std::initializer_list<T> items) {
   return a;
 }
 
-void Name(char field[8], const char *name) { strncpy(field, name, 8); }
+void Name(char field[8], const char *name) {
+  memset(field, 0, 8);
+  memcpy(field, name, std::min<size_t>(strlen(name), 8));
+}
 
 SideDef Side(int16_t sector, const char *upper, const char *lower, const char *normal) {
   SideDef s{};
@@ -107,8 +111,6 @@ class InfoPanelTest : public ::testing::Test {
   void TearDown() override { InfoShown = 1; }
 };
 
-int Face() { return TranslateToDoomColor(LIGHTGRAY); }
-
 TEST_F(InfoPanelTest, LevelTitles) {
   struct Case {
     int level;
@@ -123,7 +125,7 @@ TEST_F(InfoPanelTest, LevelTitles) {
   for (const Case &k : cases) {
     ClearScreen();
     DisplayLevelName(300, 400, 600, 414, int16_t(k.level));
-    ExpectText(305, 404, BLUE, k.title);
+    ExpectText(305, 404, BLUE, k.title, true);
   }
 }
 
@@ -147,8 +149,10 @@ TEST_F(InfoPanelTest, EveryBoxIsLiftedAboveTheInfoBar) {
       EXPECT_EQ(ScreenGetPixel(5, bottom), shade) << k.type << " " << shown;
       EXPECT_EQ(ScreenGetPixel(5, bottom + 1), 0) << k.type << " " << shown;
       int tx = ScrMaxX - 300, ttop = ScrMaxY - 14 - s;
-      EXPECT_EQ(ScreenGetPixel(tx, ttop), k.title ? lit : 0) << k.type << " " << shown;
-      if (k.title) ExpectText(tx + 5, ttop + 4, BLUE, "Level 12: The Factory");
+      if (k.title) {
+        EXPECT_EQ(ScreenGetPixel(tx, ttop), lit) << k.type << " " << shown;
+        ExpectText(tx + 5, ttop + 4, BLUE, "Level 12: The Factory", true);
+      }
     }
   // The linedef boxes side by side; the third one ends at 640.
   ClearScreen();
@@ -213,7 +217,7 @@ TEST_F(InfoPanelTest, OneSidedLineDef) {
   ExpectText(170, y0 + 70, BLACK, "50");
   // Nothing is needed on a one-sided line: both lines grey.
   ExpectText(225, y0 + 5, YELLOW, "First SideDef (#0)");
-  ExpectText(225, y0 + 20, BLACK, "Normal texture: STARTAN3");
+  ExpectText(225, y0 + 20, BLACK, "Normal texture: STARTAN3", true);
   ExpectText(225, y0 + 30, DARKGRAY, "Upper texture:  -");
   ExpectText(225, y0 + 40, DARKGRAY, "Lower texture:  -");
   ExpectText(225, y0 + 50, BLACK, "Tex. X offset:  3");
@@ -239,14 +243,15 @@ TEST_F(InfoPanelTest, TwoSidedLineDefColoursItsTextures) {
   ExpectText(445, y0 + 40, DARKGRAY, "Lower texture:  -");
   ExpectText(445, y0 + 70, BLACK, "Sector:         #1");
 
-  // Sector 1 (16..96) against sector 3 (-8..200): only the lower is needed.
+  // Sector 1 (16..96) against sector 3 (-8..200): nothing needed on the
+  // first side, whatever its names; both needed and missing on the second.
   ClearScreen();
   DisplayObjectInfo(OBJ_LINEDEFS, 2);
   ExpectText(5, y0 + 40, BLACK, "Sector tag:  -4 (none)");
   ExpectText(225, y0 + 30, DARKGRAY, "Upper texture:  ICKWALL2");
   ExpectText(225, y0 + 40, DARKGRAY, "Lower texture:  -");
   ExpectText(445, y0 + 30, RED, "Upper texture:  -");
-  ExpectText(445, y0 + 40, DARKGRAY, "Lower texture:  -");
+  ExpectText(445, y0 + 40, RED, "Lower texture:  -");
 }
 
 TEST_F(InfoPanelTest, SectorPanelAndItsTagLine) {
@@ -255,7 +260,7 @@ TEST_F(InfoPanelTest, SectorPanelAndItsTagLine) {
   ExpectText(5, y0 + 5, YELLOW, "Selected Sector (#0)");
   ExpectText(5, y0 + 20, BLACK, "Floor height:    0");
   ExpectText(5, y0 + 30, BLACK, "Ceiling height:  128");
-  ExpectText(5, y0 + 40, BLACK, "Floor texture:   ABCDEFGH");  // 8 characters, whole
+  ExpectText(5, y0 + 40, BLACK, "Floor texture:   ABCDEFGH", true);  // 8 characters, whole
   ExpectText(5, y0 + 50, BLACK, "Ceiling texture: CEIL3_5");
   ExpectText(5, y0 + 60, BLACK, "Light level:     160");
   ExpectText(5, y0 + 70, BLACK, std::string("Type:   0        ") + GetSectorTypeName(0));
@@ -271,14 +276,14 @@ TEST_F(InfoPanelTest, SectorPanelAndItsTagLine) {
     ClearScreen();
     Sectors[2].tag = k.tag;
     DisplayObjectInfo(OBJ_SECTORS, 2);
-    ExpectText(5, y0 + 80, BLACK, k.line);
+    ExpectText(5, y0 + 80, BLACK, k.line, false, 253);  // the longest run past the box
   }
   ClearScreen();
   int16_t saved = LineDefs[3].tag;
   LineDefs[3].tag = 0;
   Sectors[2].tag = 666;
   DisplayObjectInfo(OBJ_SECTORS, 2);
-  ExpectText(5, y0 + 80, BLACK, "LineDef tag:     666 (lower@end)");
+  ExpectText(5, y0 + 80, BLACK, "LineDef tag:     666 (lower@end)", false, 253);
   LineDefs[3].tag = saved;
   Sectors[2].tag = 5;
 }

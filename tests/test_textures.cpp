@@ -12,6 +12,7 @@
 #include "editor/textures.h"
 #include "gfx/gfx.h"
 #include "platform/screen.h"
+#include "platform/script.h"
 #include "tests/support/testutil.h"
 #include "wad/wads.h"
 
@@ -135,6 +136,9 @@ class TexturesTest : public ::testing::Test {
     if (GfxMode == 0) InitGfx();
   }
 
+  // The previews give up when a key is waiting: here none ever is.
+  void SetUp() override { ScriptLoadText("idle 1000000000\n"); }
+
   // A patch file of pictures that say impossible things.
   static std::string BuildMalformed();
 };
@@ -207,14 +211,15 @@ std::string TexturesTest::BuildMalformed() {
     w.Add("NEGWIDTH", n);
     w.Add("TINYPIC", Bytes{1, 0, 1});
   }
-  // Posts that run past 512 bytes from the column's start: 3 posts of 200.
+  // Posts that run past 512 bytes from the column's start: three posts of
+  // 200 pixels, the second over the first, the third from row 100.
   {
-    Bytes p(200);
-    for (int i = 0; i < 200; i++) p[size_t(i)] = uint8_t(i);
-    Bytes col = Column({{0, p}, {200, p}, {400, p}});
-    Bytes b = Picture(1, 600, {12});
-    b.insert(b.end(), col.begin(), col.end());
-    w.Add("LONGCOL", b);
+    Bytes a(200), b(200), c(200, 7);
+    for (int i = 0; i < 200; i++) a[size_t(i)] = uint8_t(i), b[size_t(i)] = uint8_t(i + 50);
+    Bytes col = Column({{0, a}, {0, b}, {100, c}});
+    Bytes pic = Picture(1, 300, {12});
+    pic.insert(pic.end(), col.begin(), col.end());
+    w.Add("LONGCOL", pic);
   }
   std::string dir = MakeTempDir("textures");
   std::string path = dir + "/MALFORM.WAD";
@@ -314,9 +319,9 @@ TEST_F(TexturesTest, MalformedPicturesDrawWhatIsSound) {
     // two posts whole, the third up to that limit (512 - 408 - 3 pixels).
     FillScreen();
     DisplayPic(10, 0, 20, ScrMaxY, "LONGCOL");
-    Canvas c(1, 600);
-    for (int r = 0; r < 200; r++) c.Set(0, r, r), c.Set(0, 200 + r, r);
-    for (int r = 0; r < 512 - 408 - 3; r++) c.Set(0, 400 + r, r);
+    Canvas c(1, 300);
+    for (int r = 0; r < 200; r++) c.Set(0, r, r + 50);
+    for (int r = 0; r < 512 - 408 - 3; r++) c.Set(0, 100 + r, 7);
     ExpectScreen(c, 10, 0, 20, ScrMaxY, "LONGCOL");
   }
 }
@@ -373,6 +378,14 @@ TEST_F(TexturesTest, UnknownWallTextureLeavesThePreviewBlank) {
   EXPECT_EQ(shown, SizeTextPixels(true, nullptr));
 }
 
+TEST_F(TexturesTest, NothingIsDrawnWhileAKeyIsWaiting) {
+  ScriptLoadText("key a\n");
+  FillScreen();
+  DisplayPic(10, 10, 300, 200, "SPIDN0");
+  DisplayWallTexture(kPx, kPy, kPx2, kPy2, "BIGDOOR2");
+  ExpectScreen(Canvas(0, 0), 0, 0, ScrMaxX - 4, ScrMaxY - 4, "key waiting");
+}
+
 TEST_F(TexturesTest, WallTextureSize) {
   struct Case {
     const char *name;
@@ -385,6 +398,30 @@ TEST_F(TexturesTest, WallTextureSize) {
     EXPECT_EQ(w, k.w) << k.name;
     EXPECT_EQ(h, k.h) << k.name;
   }
+}
+
+// In a 256-colour editor mode the chooser stays where the caller puts it and
+// the mode is left alone.
+TEST_F(TexturesTest, WallChooserInA256ColourModeKeepsItsPlace) {
+  ASSERT_EQ(GfxMode, -2);
+  char t0[] = "-", t1[] = "ASHWALL2", t2[] = "BIGDOOR7", t3[] = "P-SKY2";
+  char *list[] = {t0, t1, t2, t3};
+  char name[9] = "BIGDOOR7";
+  ScriptLoadText("idle 10\nkey Enter\n");
+  ClearScreen();
+  ChooseWallTexture(20, 30, "Choose a wall texture", 4, list, name);
+  EXPECT_STREQ(name, "BIGDOOR7");
+  EXPECT_EQ(GfxMode, -2);
+  // The preview stands 8 * 9 + 113 pixels right of the box's left edge (the
+  // prompt is wider than the names) and 11 below its top.
+  Canvas c = DecodeWallTexture(*freedoom, "BIGDOOR7");
+  int px = 20 + 8 * 9 + 113, py = 30 + 11, bad = 0;
+  for (int y = 0; y < 128; y++)
+    for (int x = 0; x < 128; x++) {
+      int want = c.At(x, y) >= 0 ? c.At(x, y) : 0;
+      bad += ScreenGetPixel(px + x, py + y) != want;
+    }
+  EXPECT_EQ(bad, 0);
 }
 
 TEST(SortSprites, ByteOrder) {
