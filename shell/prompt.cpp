@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/textures.h"
+#include "gfx/gfx.h"
 #include "platform/files.h"
 #include "shell/vek2.h"
 #include "wad/wads.h"
@@ -101,8 +103,9 @@ void OpenEditor(int tens, int units, int newlevel) {
 }
 
 void OpenSpriteViewer(const char *spritename) {
-  (void)spritename;
-  printf("[The sprite viewer is not available yet.]\n");
+  InitGfx();
+  ChooseSprite(-1, -1, "Sprite viewer", spritename);
+  TermGfx();
 }
 
 void Help() {

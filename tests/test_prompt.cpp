@@ -67,8 +67,6 @@ TEST(Prompt, EveryCommandAnswers) {
       {"edit", "[The map editor is not available yet.]\n"},
       {"create 21", "[The map editor is not available yet.]\n"},
       {"c", "[The map editor is not available yet.]\n"},
-      {"v", "[The sprite viewer is not available yet.]\n"},
-      {"view possa1", "[The sprite viewer is not available yet.]\n"},
       {"r", "[Wad file name argument missing.]\n"},
       {"read nothere.wad", "Warning: patch WAD file \"NOTHERE.WAD\" doesn't exist.  Ignored.\n"},
       // Beyond 119 characters a line is cut; the rest is not a command.
