@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/support/testutil.h"
+#include "tests/support/wadimage.h"
 #include "wad/wads.h"
 
 using namespace testutil;
@@ -23,30 +23,6 @@ namespace {
 // A colour that the tests fill the screen with before drawing, so that
 // pixels left alone are told apart from drawn ones.
 constexpr int kSentinel = 251;
-
-// ---- An independent reader of the lumps --------------------------------------
-
-struct Lumps {
-  Bytes data;
-  std::map<std::string, std::pair<size_t, size_t>> dir;  // first entry of each name
-
-  void Load(const std::string &path) {
-    data = ReadBytes(path);
-    uint32_t count = Get32(data, 4), start = Get32(data, 8);
-    for (uint32_t i = 0; i < count; i++) {
-      size_t e = start + 16 * size_t(i);
-      std::string name(reinterpret_cast<const char *>(&data[e + 8]), 8);
-      name = name.c_str();
-      dir.emplace(name, std::make_pair(size_t(Get32(data, e)), size_t(Get32(data, e + 4))));
-    }
-  }
-  Bytes Lump(const std::string &name) const {
-    auto it = dir.find(name);
-    if (it == dir.end()) return {};
-    return Bytes(data.begin() + long(it->second.first),
-                 data.begin() + long(it->second.first + it->second.second));
-  }
-};
 
 int S16(const Bytes &b, size_t off) { return int16_t(Get16(b, off)); }
 
@@ -74,7 +50,7 @@ void DecodePicture(const Bytes &pic, Canvas &c, int x, int y) {
   }
 }
 
-Canvas DecodeWallTexture(const Lumps &wad, const std::string &name) {
+Canvas DecodeWallTexture(const WadLumps &wad, const std::string &name) {
   Bytes tex = wad.Lump("TEXTURE1"), pnames = wad.Lump("PNAMES");
   uint32_t count = Get32(tex, 0);
   for (uint32_t k = 0; k < count; k++) {
@@ -123,12 +99,11 @@ void ExpectScreen(const Canvas &c, int x0, int y0, int x1, int y1, const std::st
 
 class TexturesTest : public ::testing::Test {
  protected:
-  static Lumps *freedoom;
+  static WadLumps *freedoom;
 
   static void SetUpTestSuite() {
     setenv("VEK2_VIDEO", "headless", 1);
-    freedoom = new Lumps;
-    freedoom->Load(Freedoom2());
+    if (!freedoom) freedoom = new WadLumps(Freedoom2());
     if (!WadFileList) {
       OpenMainWad(strdup(Freedoom2().c_str()));
       OpenPatchWad(strdup(BuildMalformed().c_str()));
@@ -143,7 +118,7 @@ class TexturesTest : public ::testing::Test {
   static std::string BuildMalformed();
 };
 
-Lumps *TexturesTest::freedoom = nullptr;
+WadLumps *TexturesTest::freedoom = nullptr;
 
 // A picture of the given columns, each a list of posts (top, pixels).
 using Post = std::pair<int, Bytes>;
@@ -170,8 +145,48 @@ Bytes Picture(int width, int height, const std::vector<int64_t> &offsets) {
   return b;
 }
 
+// A TEXTURE lump: the count, the offsets given (records are appended and
+// their offsets put where a slot holds -1), then the records.
+struct PatchRef {
+  int x, y, index;
+};
+struct TextureDef {
+  std::string name;
+  int w, h, patchCount;  // patchCount may claim more patches than are given
+  std::vector<PatchRef> patches;
+};
+Bytes TextureLump(int count, std::vector<int64_t> offsets, const std::vector<TextureDef> &defs) {
+  Bytes records;
+  size_t head = 4 + 4 * offsets.size(), next = 0;
+  for (const TextureDef &d : defs) {
+    while (offsets[next] != -1) next++;
+    offsets[next] = int64_t(head + records.size());
+    PutName(records, d.name);
+    Put32(records, 0);
+    Put16(records, d.w);
+    Put16(records, d.h);
+    Put32(records, 0);
+    Put16(records, d.patchCount);
+    for (const PatchRef &p : d.patches) {
+      Put16(records, p.x);
+      Put16(records, p.y);
+      Put16(records, p.index);
+      Put16(records, 1);
+      Put16(records, 0);
+    }
+  }
+  Bytes b;
+  Put32(b, count);
+  for (int64_t o : offsets) Put32(b, o);
+  b.insert(b.end(), records.begin(), records.end());
+  return b;
+}
+
 std::string TexturesTest::BuildMalformed() {
   WadBuilder w;
+  // Sizes asked of TEXTURE2 when TEXTURE1 lacks the name; the lump claims
+  // more records than it has and some offsets point nowhere.
+  w.Add("TEXTURE2", TextureLump(1000000, {-7, 1 << 30, -1}, {{"ONLYIN2", 48, 24, 0, {}}}));
   // Three columns: the first where the data starts, the second far behind it
   // (outside the window the reader keeps), the third before the first.
   {
@@ -391,7 +406,8 @@ TEST_F(TexturesTest, WallTextureSize) {
     const char *name;
     int w, h;
   } cases[] = {{"BIGDOOR2", 128, 128}, {"bigdoor2", 128, 128}, {"P-SKY2", 1024, 128},
-               {"SW1EXIT", 32, 72},    {"NOSUCHTX", -1, -1},   {"", -1, -1}};
+               {"SW1EXIT", 32, 72},    {"NOSUCHTX", -1, -1},   {"", -1, -1},
+               {"onlyin2", 48, 24}};
   for (const Case &k : cases) {
     int16_t w = 0, h = 0;
     GetWallTextureSize(&w, &h, k.name);
@@ -422,6 +438,41 @@ TEST_F(TexturesTest, WallChooserInA256ColourModeKeepsItsPlace) {
       bad += ScreenGetPixel(px + x, py + y) != want;
     }
   EXPECT_EQ(bad, 0);
+}
+
+// A patch file replacing TEXTURE1 and PNAMES by lumps that say impossible
+// things: the sound patch is drawn, the rest skipped, and nothing breaks.
+// Run in a child process, since the lumps stay replaced.
+[[noreturn]] void DrawMalformedTexturesAndExit() {
+  WadBuilder w;
+  std::vector<PatchRef> patches = {{0, 0, 5000}, {2, 1, -1}, {3, 4, 0}, {5, 5, 2}};
+  w.Add("TEXTURE1", TextureLump(5000, {-1, -3, 1 << 30, -1},
+                                {{"BADPATCH", 64, 64, 30000, patches},
+                                 {"NEGSIZE", -5, 10, 1, {{0, 0, 0}}}}));
+  Bytes pnames;
+  Put32(pnames, 3);  // three names claimed, one there
+  PutName(pnames, "patchok");
+  w.Add("PNAMES", pnames);
+  Bytes pic = Picture(1, 1, {12});
+  Bytes col = Column({{0, {77}}});
+  pic.insert(pic.end(), col.begin(), col.end());
+  w.Add("PATCHOK", pic);
+  std::string path = MakeTempDir("badtex") + "/BADTEX.WAD";
+  w.Write(path, "PWAD");
+  OpenPatchWad(strdup(path.c_str()));
+  FillScreen();
+  DisplayWallTexture(kPx, kPy, kPx2, kPy2, "BADPATCH");
+  bool ok = ScreenGetPixel(kPx + 3, kPy + 4) == 77 && ScreenGetPixel(kPx, kPy) == kSentinel;
+  FillScreen();
+  DisplayWallTexture(kPx, kPy, kPx2, kPy2, "NEGSIZE");
+  ok = ok && ScreenGetPixel(kPx, kPy) == kSentinel;
+  int16_t tw, th;
+  GetWallTextureSize(&tw, &th, "NEGSIZE");
+  exit(ok && tw == -5 && th == 10 ? 0 : 1);
+}
+
+TEST_F(TexturesTest, MalformedTextureLumps) {
+  EXPECT_EXIT(DrawMalformedTexturesAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SortSprites, ByteOrder) {
