@@ -65,6 +65,7 @@ void DrawMissingGraphic(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
 // top row t goes to (x, y0 + t + r) when that row is not below y1. Parsing
 // stops at the end marker or where a read would pass the bytes available.
 void DrawPictureColumn(const uint8_t *col, int32_t avail, int32_t x, int32_t y0, int32_t y1) {
+  int mode = ScreenGetWriteMode();
   int32_t pos = 0;
   while (pos + 3 <= avail) {
     int32_t top = col[pos];
@@ -74,7 +75,8 @@ void DrawPictureColumn(const uint8_t *col, int32_t avail, int32_t x, int32_t y0,
     int32_t n = std::min(length, avail - (pos + 3));
     int32_t y = y0 + top;
     int32_t visible = std::min(n, y1 - y + 1);
-    for (int32_t r = 0; r < visible; r++) ScreenPutPixel(x, y + r, pixels[r]);
+    // The run of pixels goes to the screen as a one-column block.
+    if (visible > 0) ScreenPutBlock(x, y, 1, visible, pixels, mode);
     if (n < length) break;
     pos += 3 + length + 1;
   }
