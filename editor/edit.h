@@ -13,3 +13,14 @@ void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
 void DrawMap(int16_t editmode, int16_t grid, int16_t drawgrid);
 void GoToObject(int16_t objtype, int16_t objnum);
 void DisplayHelp(int16_t objtype, int16_t grid);
+
+// ---- View helpers shared by the editor's files ------------------------------
+// Map coordinates of a screen column and row.
+int16_t MapX(int16_t px);
+int16_t MapY(int16_t py);
+// The next scale of a zoom step in (up to 1/(n-1) below 1, doubled from 1 on)
+// and out (1/(n+1) below 1, halved from 1 on).
+float ZoomedIn(float scale);
+float ZoomedOut(float scale);
+// Moves the pointer: through the mouse driver when there is a mouse.
+void MovePointer(int16_t x, int16_t y);
