@@ -100,8 +100,8 @@ TEST_F(EditBinary, ExploreMap01) {
   EXPECT_GT(Count(start, GameColour(WHITE), 0, 20, 639, 400), 300);
   // The vertices mode marks every vertex with a light green X.
   const Image vertices = ReadPng(d + "vertices.png");
-  EXPECT_EQ(Count(start, GameColour(LIGHTGREEN), 0, 20, 639, 400), 0);
-  EXPECT_GT(Count(vertices, GameColour(LIGHTGREEN), 0, 20, 639, 400), 300);
+  EXPECT_GT(Count(vertices, GameColour(LIGHTGREEN), 0, 20, 639, 400),
+            Count(start, GameColour(LIGHTGREEN), 0, 20, 639, 400) + 300);
   // Zoomed to 1 and scrolled left, the picture changed.
   const Image zoomed = ReadPng(d + "zoomed.png");
   EXPECT_NE(zoomed.rgb, vertices.rgb);

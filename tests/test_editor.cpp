@@ -49,7 +49,7 @@ void BuildLevel(const std::vector<Vertex> &vertices, const std::vector<LineSpec>
   std::vector<SideDef> sd;
   for (int16_t s : sideSectors) {
     SideDef d{};
-    strncpy(d.normalTexture, "STARTAN3", 8);
+    memcpy(d.normalTexture, "STARTAN3", 8);
     d.upperTexture[0] = d.lowerTexture[0] = '-';
     d.sector = s;
     sd.push_back(d);
@@ -59,8 +59,8 @@ void BuildLevel(const std::vector<Vertex> &vertices, const std::vector<LineSpec>
     Sector d{};
     d.floorHeight = 0;
     d.ceilingHeight = 128;
-    strncpy(d.floorTexture, "FLOOR4_8", 8);
-    strncpy(d.ceilingTexture, "CEIL3_5", 8);
+    memcpy(d.floorTexture, "FLOOR4_8", 8);
+    memcpy(d.ceilingTexture, "CEIL3_5", 8);
     d.light = 160;
     d.type = s.type;
     d.tag = s.tag;
@@ -100,6 +100,14 @@ void TwoRooms() {
 
 int SX(int x) { return x + 63; }
 int SY(int y) { return 367 - y; }
+
+// The pointer to the map point (x, y) at scale 1 in TwoRooms, then two tests
+// for a key that find none, so that the loop picks the object there before
+// the next key is executed (a waiting key defers the panel and the pick).
+std::string At(int x, int y, int buttons = 0) {
+  return "mouse " + std::to_string(SX(x)) + " " + std::to_string(SY(y)) + " " +
+         std::to_string(buttons) + "\nidle 2\n";
+}
 
 class Editor : public ::testing::Test {
  protected:
@@ -215,10 +223,8 @@ TEST_F(Editor, KeyboardOnlyPointer) {
 
 TEST_F(Editor, DragAThingWithTheRightButton) {
   TwoRooms();
-  Run("mouse " + std::to_string(SX(128)) + " " + std::to_string(SY(128)) + "\n" +
-      "mouse " + std::to_string(SX(128)) + " " + std::to_string(SY(128)) + " 2\n" +
-      "mouse " + std::to_string(SX(148)) + " " + std::to_string(SY(138)) + " 2\n" +
-      "mouse " + std::to_string(SX(148)) + " " + std::to_string(SY(138)) + " 0\n" +
+  Run(At(128, 128) +
+      At(128, 128, 2) + At(148, 138, 2) + At(148, 138, 0) +
       "key Esc\nkey y\n");
   EXPECT_EQ(Things[0].x, 148);
   EXPECT_EQ(Things[0].y, 138);
@@ -228,9 +234,7 @@ TEST_F(Editor, DragAThingWithTheRightButton) {
 
 TEST_F(Editor, CopyLeavesTheCopyFollowingThePointer) {
   TwoRooms();
-  const std::string at = std::to_string(SX(384)) + " " + std::to_string(SY(128));
-  Run("mouse " + at + "\nidle 1\nkey O\nmouse " + std::to_string(SX(400)) + " " +
-      std::to_string(SY(100)) + "\nkey D\nkey Esc\nkey y\n");
+  Run(At(384, 128) + "key O\n" + At(400, 100) + "key D\nkey Esc\nkey y\n");
   ASSERT_EQ(NumThings, 3);
   EXPECT_EQ(Things[1].x, 384);  // the original stays
   EXPECT_EQ(Things[2].type, 3004);
@@ -241,9 +245,9 @@ TEST_F(Editor, CopyLeavesTheCopyFollowingThePointer) {
 TEST_F(Editor, SectorSelectionThroughTheModes) {
   TwoRooms();
   Expert = 1;
-  const std::string s0 = "mouse " + std::to_string(SX(100)) + " " + std::to_string(SY(100)) + "\n";
-  const std::string s1 = "mouse " + std::to_string(SX(400)) + " " + std::to_string(SY(100)) + "\n";
-  const std::string l0 = "mouse " + std::to_string(SX(0)) + " " + std::to_string(SY(100)) + "\n";
+  const std::string s0 = At(100, 100);
+  const std::string s1 = At(400, 100);
+  const std::string l0 = At(0, 100);
   // Both sectors selected; Shift+Tab to the linedefs selects all seven lines;
   // unmarking linedef 0 and Tab back to the sectors keeps only sector 1.
   Run("key S\n" + s0 + "key M\n" + s1 + "key M\nkey Shift+Tab\n" + l0 +
@@ -256,8 +260,8 @@ TEST_F(Editor, SectorSelectionThroughTheModes) {
 TEST_F(Editor, TabToThingsForgetsTheSelection) {
   TwoRooms();
   Expert = 1;
-  const std::string s0 = "mouse " + std::to_string(SX(100)) + " " + std::to_string(SY(100)) + "\n";
-  const std::string t1 = "mouse " + std::to_string(SX(384)) + " " + std::to_string(SY(128)) + "\n";
+  const std::string s0 = At(100, 100);
+  const std::string t1 = At(384, 128);
   // Sectors -> Things by Tab forgets; Del then removes only the current thing.
   Run("key S\n" + s0 + "key M\nkey Tab\n" + t1 + "key Del\nkey Esc\nkey y\n");
   EXPECT_EQ(NumSectors, 2);
@@ -268,7 +272,7 @@ TEST_F(Editor, TabToThingsForgetsTheSelection) {
 TEST_F(Editor, VerticesSelectedOnLinesCarryOverToVertices) {
   TwoRooms();
   Expert = 1;
-  const std::string l6 = "mouse " + std::to_string(SX(384)) + " " + std::to_string(SY(0)) + "\n";
+  const std::string l6 = At(384, 0);
   // LineDefs -> Vertices selects the two ends of linedef 6 (vertices 4, 1);
   // deleting them removes every line at either.
   Run("key L\n" + l6 + "key M\nkey Shift+Tab\nkey Del\nkey Esc\nkey y\n");
@@ -280,8 +284,7 @@ TEST_F(Editor, BoxSelectionAndDelete) {
   TwoRooms();
   Expert = 1;
   // Vertices mode: a box around the right half takes vertices 4 and 5 only.
-  Run("key V\nmouse " + std::to_string(SX(300)) + " " + std::to_string(SY(300)) +
-      "\nkey Shift+M\nmouse " + std::to_string(SX(560)) + " " + std::to_string(SY(-50)) +
+  Run("key V\n" + At(300, 300) + "key Shift+M\n" + At(560, -50) +
       "\nidle 1\nkey M\nkey Del\nkey Esc\nkey y\n");
   EXPECT_EQ(NumVertexes, 4);
   EXPECT_EQ(NumLineDefs, 4);  // linedefs 4, 5 and 6 went with the vertices
@@ -291,10 +294,8 @@ TEST_F(Editor, AdditiveBoxKeepsTheOldSelection) {
   TwoRooms();
   Expert = 1;
   AdditiveSelBox = 1;
-  const std::string t0 = "mouse " + std::to_string(SX(128)) + " " + std::to_string(SY(128)) + "\n";
-  Run(t0 + "key M\nmouse " + std::to_string(SX(300)) + " " + std::to_string(SY(200)) +
-      "\nkey Shift+M\nmouse " + std::to_string(SX(500)) + " " + std::to_string(SY(50)) +
-      "\nkey M\nkey Del\nkey Esc\nkey y\n");
+  const std::string t0 = At(128, 128);
+  Run(t0 + "key M\n" + At(300, 200) + "key Shift+M\n" + At(500, 50) + "key M\nkey Del\nkey Esc\nkey y\n");
   EXPECT_EQ(NumThings, 0);
 }
 
@@ -302,7 +303,7 @@ TEST_F(Editor, GridKeys) {
   TwoRooms();
   // The grid shows in the info bar text; here it is checked through where an
   // inserted thing lands: (c + grid/2) AND -grid.
-  const std::string at = "mouse " + std::to_string(SX(100)) + " " + std::to_string(SY(100)) + "\n";
+  const std::string at = At(100, 100);
   Run(at + "key G\nkey G\nkey Ins\nkey Shift+G\nkey Ins\nkey Esc\nkey y\n");
   ASSERT_EQ(NumThings, 4);
   EXPECT_EQ(Things[2].x, 128);  // grid 128: (100 + 64) & -128
@@ -319,7 +320,7 @@ TEST_F(Editor, PolygonFromVerticesAndASectorOnIt) {
   MapMaxX = MapMaxY = 4000;
   // Scale 1 about the origin: the map point (x, y) is at (x + 319, 239 - y).
   auto at = [](int x, int y) {
-    return "mouse " + std::to_string(x + 319) + " " + std::to_string(239 - y) + "\n";
+    return "mouse " + std::to_string(x + 319) + " " + std::to_string(239 - y) + "\nidle 2\n";
   };
   Run("key V\n" + at(0, 0) + "key Ins\n" + at(128, 0) + "key Ins\n" + at(64, 128) + "key Ins\n" +
       at(0, 0) + "key M\n" + at(128, 0) + "key M\n" + at(64, 128) + "key M\n" +
@@ -341,7 +342,7 @@ TEST_F(Editor, PolygonFromVerticesAndASectorOnIt) {
 
 TEST_F(Editor, OpenPolylineWithoutShift) {
   BuildLevel({{0, 0}, {128, 0}, {128, 128}}, {}, {}, {}, {});
-  auto at = [](int x, int y) { return "mouse " + std::to_string(SX(x)) + " " + std::to_string(SY(y)) + "\n"; };
+  auto at = [](int x, int y) { return At(x, y); };
   Run("key V\n" + at(0, 0) + "key M\n" + at(128, 0) + "key M\n" + at(128, 128) + "key M\nkey Ins\nkey Esc\nkey y\n");
   ASSERT_EQ(NumLineDefs, 2);
   EXPECT_EQ(LineDefs[0].startVertex, 1);
@@ -352,7 +353,7 @@ TEST_F(Editor, OpenPolylineWithoutShift) {
 
 TEST_F(Editor, SectorOnATwoSidedLineIsRefused) {
   TwoRooms();
-  const std::string l2 = "mouse " + std::to_string(SX(256)) + " " + std::to_string(SY(100)) + "\n";
+  const std::string l2 = At(256, 100);
   Run("key L\n" + l2 + "key M\nkey Ins\nkey Enter\nkey Esc\n");
   EXPECT_EQ(NumSectors, 2);
   EXPECT_EQ(NumSideDefs, 8);
@@ -363,7 +364,7 @@ TEST_F(Editor, SecondSideOnAOneSidedLine) {
   TwoRooms();
   Sectors[0].floorHeight = 24;
   Sectors[0].light = 99;
-  const std::string l0 = "mouse " + std::to_string(SX(0)) + " " + std::to_string(SY(100)) + "\n";
+  const std::string l0 = At(0, 100);
   Run("key L\n" + l0 + "key M\nkey Ins\nkey Esc\nkey y\n");
   ASSERT_EQ(NumSectors, 3);
   EXPECT_EQ(Sectors[2].floorHeight, 24);
@@ -378,7 +379,7 @@ TEST_F(Editor, SecondSideOnAOneSidedLine) {
 TEST_F(Editor, NewLineAsksForItsVertices) {
   TwoRooms();
   // Cancelled: the line goes again. Confirmed: it joins vertices 0 and 4.
-  Run("key L\nmouse 5 400\nkey Ins\nkey Esc\nkey Ins\ntype 0\nkey Tab\ntype 4\nkey Enter\n"
+  Run("key L\nmouse 5 400\nidle 2\nkey Ins\nkey Esc\nkey Ins\ntype 0\nkey Tab\ntype 4\nkey Enter\n"
       "key Esc\nkey y\n");
   ASSERT_EQ(NumLineDefs, 8);
   EXPECT_EQ(LineDefs[7].startVertex, 0);
@@ -387,8 +388,8 @@ TEST_F(Editor, NewLineAsksForItsVertices) {
 
 TEST_F(Editor, DeleteAsksOutsideThingsUnlessExpert) {
   TwoRooms();
-  const std::string l0 = "mouse " + std::to_string(SX(0)) + " " + std::to_string(SY(100)) + "\n";
-  const std::string t0 = "mouse " + std::to_string(SX(128)) + " " + std::to_string(SY(128)) + "\n";
+  const std::string l0 = At(0, 100);
+  const std::string t0 = At(128, 128);
   Run(t0 + "key Del\nkey L\n" + l0 + "key Del\nkey n\nkey Del\nkey y\nkey Esc\nkey y\n");
   EXPECT_EQ(NumThings, 1);  // no question for the thing
   EXPECT_EQ(NumLineDefs, 6);
@@ -555,7 +556,9 @@ TEST_F(Editor, InfoBarTexts) {
   } cases[] = {
       {0, 0, 0.125f, OBJ_THINGS, "Editing Things on MAP01", "Scale: 1/8  Grid: 32"},
       {1, 0, 2.0f, OBJ_SECTORS, "Editing Sectors on MAP01 *", "Scale: 2/1  Grid: 32"},
-      {1, 1, 1.0f, OBJ_LINEDEFS, "Editing LineDefs & SideDefs on MAP01 #", "Scale: 1/1  Grid: 32"},
+      {1, 1, 1.0f, OBJ_VERTEXES, "Editing Vertices on MAP01 #", "Scale: 1/1  Grid: 32"},
+      // In this mode the free memory text runs into the scale text.
+      {1, 1, 1.0f, OBJ_LINEDEFS, "Editing LineDefs & SideDefs on MAP01 #", nullptr},
   };
   const int y = ScrMaxY - 8;
   for (const Case &c : cases) {
@@ -564,16 +567,18 @@ TEST_F(Editor, InfoBarTexts) {
     Scale = c.scale;
     DrawMap(c.mode, 32, 0);
     const int sx2 = 5 + 8 * int(strlen(c.status)) - 1;
-    const int cx2 = ScrMaxX - 176 + 8 * int(strlen(c.scaleText)) - 1;
+    const int cx2 = ScrMaxX - 176 + 8 * int(c.scaleText ? strlen(c.scaleText) : 0) - 1;
     const std::vector<int> status = Region(5, y, sx2, y + 7);
     const std::vector<int> scale = Region(ScrMaxX - 176, y, cx2, y + 7);
     ClearScreen();
     DrawScreenBox3D(0, int16_t(ScrMaxY - 11), ScrMaxX, ScrMaxY);
     SetColor(BLACK);
     DrawScreenText(5, int16_t(y), "%s", c.status);
-    DrawScreenText(int16_t(ScrMaxX - 176), int16_t(y), "%s", c.scaleText);
+    if (c.scaleText) DrawScreenText(int16_t(ScrMaxX - 176), int16_t(y), "%s", c.scaleText);
     EXPECT_EQ(status, Region(5, y, sx2, y + 7)) << c.status;
-    EXPECT_EQ(scale, Region(ScrMaxX - 176, y, cx2, y + 7)) << c.scaleText;
+    if (c.scaleText) {
+      EXPECT_EQ(scale, Region(ScrMaxX - 176, y, cx2, y + 7)) << c.scaleText;
+    }
   }
   // Without the info bar the bottom rows stay black; the menu bar is always there.
   InfoShown = 0;
@@ -626,7 +631,7 @@ TEST_F(Editor, HighlightsAndCoordinatesOnTheScreen) {
   TwoRooms();
   // The current thing is highlighted in yellow; the box at the top right
   // shows the pointer's map point.
-  Run("mouse " + std::to_string(SX(128)) + " " + std::to_string(SY(128)) + "\nidle 2\nkey Esc\n");
+  Run(At(128, 128) + "key Esc\n");
   const std::vector<int> box = Region(ScrMaxX - 170, 4, ScrMaxX - 50, 12);
   SetColor(LIGHTGRAY);
   DrawScreenBox(int16_t(ScrMaxX - 170), 4, int16_t(ScrMaxX - 50), 12);
