@@ -49,6 +49,15 @@ BENCHMARK(BM_DrawMap)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
+// The worst grid: the smallest scale that zooming reaches, with the finest
+// grid (a blue line every few pixels), and the largest scale.
+void BM_DrawMapGrid(benchmark::State &state) {
+  LoadMap12();
+  InitialView(state.range(0) ? 4.0f : float(1.0 / 21));
+  for (auto _ : state) DrawMap(OBJ_LINEDEFS, 8, 1);
+}
+BENCHMARK(BM_DrawMapGrid)->ArgName("scale4")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 // One pointer move of the editor loop: the pick in the 8-pixel box, the old
 // highlight erased and the new one drawn.
 void BM_PointerMove(benchmark::State &state) {
