@@ -312,6 +312,33 @@ TEST_F(Editor, GridKeys) {
   EXPECT_EQ(Things[3].type, Things[2].type);
 }
 
+// ---- Menus ------------------------------------------------------------------
+
+TEST_F(Editor, MenusAndTheMenuBar) {
+  TwoRooms();
+  // A click left of File beeps; a click on Edit (x = 100) opens its menu,
+  // whose second item adds a thing at the pointer. The Modes menu's fourth
+  // item goes to the sectors, where Ins adds a sector; the Help menu's second
+  // item hides the info bar; File's Print shows the notice that waits for a
+  // key; an Alt key without a menu beeps.
+  Run("mouse 5 8 1\nmouse 5 300 0\nidle 2\n"
+      "mouse 100 8 1\nkey 2\nmouse 100 300 0\nidle 2\n"
+      "key Alt+M\nkey 4\nkey Ins\n"
+      "key Alt+H\nkey 2\n"
+      "key Alt+F\nkey 3\nkey x\n"
+      "key Alt+X\n"
+      "key Esc\nkey y\n");
+  ASSERT_EQ(NumThings, 3);
+  EXPECT_EQ(Things[2].x, MapX(100));
+  EXPECT_EQ(Things[2].y, MapY(8));
+  EXPECT_EQ(NumSectors, 3);
+  EXPECT_EQ(InfoShown, 0);
+  // Quit from the File menu with nothing changed leaves at once.
+  TwoRooms();
+  Run("key Alt+F\nkey 4\n");
+  EXPECT_EQ(MadeChanges, 0);
+}
+
 // ---- Insertion and deletion -------------------------------------------------
 
 TEST_F(Editor, PolygonFromVerticesAndASectorOnIt) {
