@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/edit.h"
 #include "editor/textures.h"
 #include "gfx/gfx.h"
 #include "platform/files.h"
@@ -96,10 +97,7 @@ bool ListingWouldOverwrite(const char *name) {
 
 // The map editor and the sprite viewer.
 void OpenEditor(int tens, int units, int newlevel) {
-  (void)tens;
-  (void)units;
-  (void)newlevel;
-  printf("[The map editor is not available yet.]\n");
+  EditLevel(int16_t(tens), int16_t(units), newlevel);
 }
 
 void OpenSpriteViewer(const char *spritename) {

@@ -63,10 +63,6 @@ TEST(Prompt, EveryCommandAnswers) {
       {"x a.b c", "[Invalid object name.]\n"},
       {"xtract playpal", "[Raw file name argument missing.]\n"},
       {"extract playpal doom2.wad", "[You cannot overwrite an opened Wad file with raw data.]\n"},
-      {"e 7", "[The map editor is not available yet.]\n"},
-      {"edit", "[The map editor is not available yet.]\n"},
-      {"create 21", "[The map editor is not available yet.]\n"},
-      {"c", "[The map editor is not available yet.]\n"},
       {"r", "[Wad file name argument missing.]\n"},
       {"read nothere.wad", "Warning: patch WAD file \"NOTHERE.WAD\" doesn't exist.  Ignored.\n"},
       // Beyond 119 characters a line is cut; the rest is not a command.
