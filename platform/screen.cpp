@@ -152,10 +152,16 @@ bool ClipMinor(i128 f0, int64_t s, int m1, int m2, int64_t &lo, int64_t &hi) {
 // minor coordinate b going from b1 to b2: the visible steps [lo, hi] (step t
 // is at a1 + t) within the clipping ranges [ca1, ca2] and [cb1, cb2], the
 // minor coordinate f of step lo in 32.32 fixed point and its change s per
-// step. False when nothing is visible.
-bool WalkAlong(int64_t a1, int64_t b1, int64_t a2, int64_t b2, int ca1, int ca2, int cb1, int cb2,
-               int64_t &lo, int64_t &hi, int64_t &f, int64_t &s) {
-  if (a2 < ca1 || a1 > ca2 || std::max(b1, b2) < cb1 || std::min(b1, b2) > cb2) return false;
+// step; visible is false when nothing is.
+struct Walk {
+  bool visible;
+  int64_t lo, hi, f, s;
+};
+
+Walk WalkAlong(int64_t a1, int64_t b1, int64_t a2, int64_t b2, int ca1, int ca2, int cb1, int cb2) {
+  Walk w{false, 0, 0, 0, 0};
+  int64_t &lo = w.lo, &hi = w.hi, &f = w.f, &s = w.s;
+  if (a2 < ca1 || a1 > ca2 || std::max(b1, b2) < cb1 || std::min(b1, b2) > cb2) return w;
   const int64_t da = a2 - a1;
   lo = 0, hi = da;
   if (da == 0) {
@@ -168,10 +174,11 @@ bool WalkAlong(int64_t a1, int64_t b1, int64_t a2, int64_t b2, int ca1, int ca2,
     s = int64_t((i128(b2 - b1) << 32) / da);
     const i128 f0 = (i128(b1) << 32) + (i128(1) << 31);
     lo = std::max<int64_t>(0, ca1 - a1), hi = std::min<int64_t>(da, ca2 - a1);
-    if (lo > hi || !ClipMinor(f0, s, cb1, cb2, lo, hi)) return false;
+    if (lo > hi || !ClipMinor(f0, s, cb1, cb2, lo, hi)) return w;
     f = int64_t(f0 + i128(lo) * s);
   }
-  return true;
+  w.visible = true;
+  return w;
 }
 
 template <bool Xor>
@@ -180,11 +187,15 @@ void RawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
   const int64_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
   uint8_t *const fb = frame.data();
   const size_t pitch = size_t(width);
-  int64_t lo, hi, f, s;
+  // The walk is kept in locals of this function, so that the writes through
+  // byte pointers below cannot be taken to change it.
   if (adx >= ady) {
     if (x2 < x1) std::swap(x1, x2), std::swap(y1, y2);
-    if (!WalkAlong(x1, y1, x2, y2, clipX1, clipX2, clipY1, clipY2, lo, hi, f, s)) return;
-    const int xa = int(x1 + lo), xb = int(x1 + hi);
+    const Walk w = WalkAlong(x1, y1, x2, y2, clipX1, clipX2, clipY1, clipY2);
+    if (!w.visible) return;
+    int64_t f = w.f;
+    const int64_t s = w.s;
+    const int xa = int(x1 + w.lo), xb = int(x1 + w.hi);
     if (s == 0) {  // horizontal: a run of one row
       uint8_t *p = fb + size_t(f >> 32) * pitch;
       if (Xor) {
@@ -200,8 +211,11 @@ void RawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
     }
   } else {
     if (y2 < y1) std::swap(x1, x2), std::swap(y1, y2);
-    if (!WalkAlong(y1, x1, y2, x2, clipY1, clipY2, clipX1, clipX2, lo, hi, f, s)) return;
-    const int ya = int(y1 + lo), yb = int(y1 + hi);
+    const Walk w = WalkAlong(y1, x1, y2, x2, clipY1, clipY2, clipX1, clipX2);
+    if (!w.visible) return;
+    int64_t f = w.f;
+    const int64_t s = w.s;
+    const int ya = int(y1 + w.lo), yb = int(y1 + w.hi);
     uint8_t *row = fb + size_t(ya) * pitch;
     for (int y = ya; y <= yb; y++, f += s, row += pitch) {
       uint8_t *p = row + size_t(f >> 32);
