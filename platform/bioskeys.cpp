@@ -156,9 +156,9 @@ uint16_t BiosCodeForChar(unsigned char c) {
   return 0;
 }
 
-uint16_t BiosCodeForKeySpec(const char *spec, bool shift, bool ctrl, bool alt) {
-  if (strlen(spec) == 1) {
-    const unsigned char c = static_cast<unsigned char>(spec[0]);
+uint16_t BiosCodeForKeyName(const char *keyName, bool shift, bool ctrl, bool alt) {
+  if (strlen(keyName) == 1) {
+    const unsigned char c = static_cast<unsigned char>(keyName[0]);
     const uint16_t plain = BiosCodeForChar(c);
     if (!plain) return 0;
     const KeyEntry *e = nullptr;
@@ -173,7 +173,7 @@ uint16_t BiosCodeForKeySpec(const char *spec, bool shift, bool ctrl, bool alt) {
     return plain;
   }
   for (const KeyEntry &e : Table())
-    if (e.name && strcasecmp(e.name, spec) == 0) return Column(e, shift, ctrl, alt);
+    if (e.name && strcasecmp(e.name, keyName) == 0) return Column(e, shift, ctrl, alt);
   return 0;
 }
 

@@ -12,4 +12,4 @@ uint16_t BiosCodeForChar(unsigned char c);
 // Right, PgUp, PgDn, Home, End, Ins, Del, F1 to F12; any case) or by the one
 // character it types, pressed with the modifiers. 0 when there is no such key
 // or the combination has no code.
-uint16_t BiosCodeForKeySpec(const char *spec, bool shift, bool ctrl, bool alt);
+uint16_t BiosCodeForKeyName(const char *keyName, bool shift, bool ctrl, bool alt);

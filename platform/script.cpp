@@ -79,17 +79,17 @@ void ParseLine(const std::string &raw, int lineNo) {
   };
   Event e{};
   if (word == "key") {
-    std::string spec = trimmed(rest);
+    std::string keyName = trimmed(rest);
     bool shift = false, ctrl = false, alt = false;
     for (;;) {
-      if (spec.size() > 6 && strncasecmp(spec.c_str(), "Shift+", 6) == 0) shift = true, spec.erase(0, 6);
-      else if (spec.size() > 5 && strncasecmp(spec.c_str(), "Ctrl+", 5) == 0) ctrl = true, spec.erase(0, 5);
-      else if (spec.size() > 4 && strncasecmp(spec.c_str(), "Alt+", 4) == 0) alt = true, spec.erase(0, 4);
+      if (keyName.size() > 6 && strncasecmp(keyName.c_str(), "Shift+", 6) == 0) shift = true, keyName.erase(0, 6);
+      else if (keyName.size() > 5 && strncasecmp(keyName.c_str(), "Ctrl+", 5) == 0) ctrl = true, keyName.erase(0, 5);
+      else if (keyName.size() > 4 && strncasecmp(keyName.c_str(), "Alt+", 4) == 0) alt = true, keyName.erase(0, 4);
       else break;
     }
-    if (spec.empty()) BadLine(lineNo, raw);
+    if (keyName.empty()) BadLine(lineNo, raw);
     e.kind = Kind::Key;
-    e.code = BiosCodeForKeySpec(spec.c_str(), shift, ctrl, alt);
+    e.code = BiosCodeForKeyName(keyName.c_str(), shift, ctrl, alt);
     if (!e.code) BadLine(lineNo, raw);
     e.shift = uint8_t((shift ? SHIFT_LEFT : 0) | (ctrl ? SHIFT_CTRL : 0) | (alt ? SHIFT_ALT : 0));
     events.push_back(e);

@@ -41,7 +41,7 @@ class Script : public ::testing::Test {
       },                                                      \
       ::testing::ExitedWithCode(5), message)
 
-TEST_F(Script, KeySpecsGiveBiosCodesAndShiftStates) {
+TEST_F(Script, KeyNamesGiveBiosCodesAndShiftStates) {
   struct Case {
     const char *line;
     uint16_t code;
