@@ -31,6 +31,8 @@ struct StreamBuffer {
 };
 StreamBuffer *StreamBuffers = nullptr;
 
+}  // namespace
+
 FILE *OpenWadStream(const char *filename) {
   FILE *stream = OpenFile(filename, "rb");
   if (!stream) return nullptr;
@@ -55,6 +57,8 @@ void CloseWadStream(FILE *stream) {
       return;
     }
 }
+
+namespace {
 
 int32_t Get32(const uint8_t *p) {
   return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |

@@ -41,6 +41,10 @@ void OpenPatchWad(const char *filename);
 WadFileInfo *BasicWadOpen(const char *filename);
 void BasicWadRead(WadFileInfo *wadfile, void *addr, int32_t size);
 void BasicWadSeek(WadFileInfo *wadfile, int32_t offset);
+// A WAD file opened for reading with a large buffer, or null; closed again
+// (buffer and all) with CloseWadStream, which accepts null.
+FILE *OpenWadStream(const char *filename);
+void CloseWadStream(FILE *stream);
 MasterDirEntry *FindMasterDir(MasterDirEntry *from, const char *name);
 void CloseWadFiles();
 void CloseUnusedWadFiles();
