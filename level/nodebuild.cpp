@@ -1,0 +1,1008 @@
+// The node builder's engine. The tree, the splits and every number it makes
+// are those of the plain recursive procedure (choose the seg whose line
+// scores best, split, recurse right then left); only the way of getting
+// there is faster.
+//
+// Order. A split sends the two pieces of a seg to different sides, so a list
+// never holds two pieces of one original seg, and its order is the order of
+// the original segs. Each entry carries that rank; the entries themselves
+// are kept in spatial order (the root list sorted along a Morton curve, each
+// child list filtered from its parent), and the rank decides wherever list
+// order matters: ties between candidates, the order of splits (which numbers
+// the new vertices) and the order of segs in a sub-sector.
+//
+// Scoring. Candidates lying on one infinite line classify every other seg
+// alike (the crossing point of a seg with the line does not depend on which
+// candidate spans it), so each line is scored once for all its candidates;
+// only a crossing within 7 units of a candidate's own ends is told apart per
+// candidate. Segs are scored in chunks of 32 spatial neighbours: a chunk
+// whose box lies wholly on one side of the line counts whole, and only the
+// segs of the chunks that the line crosses are tested, in vector kernels.
+// Scores only grow as segs are counted, so a line is abandoned as soon as a
+// lower bound of its candidates' scores passes the best score so far; lines
+// are tried in order of such a bound, the likeliest first, and the rest are
+// mostly dismissed on the bound alone. The result is the lowest score, ties
+// to the earliest candidate, whatever order the lines are tried in, so the
+// lines of long lists are shared out among threads.
+//
+// Lists whose points lie more than 32767 units apart (too far for the 16-bit
+// arithmetic of the kernels) and negative split factors (where a partial
+// score may shrink, so that abandonment depends on the order of candidates)
+// take the plain path, candidate by candidate in list order.
+//
+// The recursion runs on an explicit stack, so no input can exhaust the call
+// stack.
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "editor/objects.h"
+#include "gfx/gfx.h"
+#include "level/nodekernel.h"
+#include "level/nodes.h"
+#include "memory/memory.h"
+#include "memory/swapmem.h"
+#include "shell/vek2.h"
+
+namespace {
+
+inline uint32_t Pack(int16_t x, int16_t y) {
+  return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16;
+}
+inline int16_t PX(uint32_t p) { return int16_t(uint16_t(p & 0xFFFF)); }
+inline int16_t PY(uint32_t p) { return int16_t(uint16_t(p >> 16)); }
+
+inline bool Near7(int x, int y, int px, int py) {
+  return std::abs(x - px) <= 7 && std::abs(y - py) <= 7;
+}
+
+// The crossing of the two infinite lines, in double precision, truncated
+// toward zero to 16 bits; 0 when they are parallel. Every product and sum
+// here is a whole number below 2^53, so the quotients are correctly rounded
+// values of the exact ones.
+inline int Crossing(int16_t p1x, int16_t p1y, int16_t p2x, int16_t p2y, int16_t q1x, int16_t q1y,
+                    int16_t q2x, int16_t q2y, int16_t *outx, int16_t *outy) {
+  double dx1 = double(p2x) - p1x, dy1 = double(p2y) - p1y;
+  double dx2 = double(q2x) - q1x, dy2 = double(q2y) - q1y;
+  double det = dy1 * dx2 - dx1 * dy2;
+  if (det == 0) return 0;
+  double c1 = p1y * dx1 - p1x * dy1;
+  double c2 = q1y * dx2 - q1x * dy2;
+  double x = (dx1 * c2 - dx2 * c1) / det;
+  double y = (dy1 * c2 - dy2 * c1) / det;
+  *outx = int16_t(uint16_t(uint64_t(int64_t(x))));
+  *outy = int16_t(uint16_t(uint64_t(int64_t(y))));
+  return 1;
+}
+
+// ---- Threads -------------------------------------------------------------------
+
+// A few helper threads that run one job at a time together with the caller.
+class Workers {
+ public:
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto &t : threads_) t.join();
+  }
+  void Start(int extra) {
+    for (int i = 0; i < extra; i++) threads_.emplace_back([this, i] { Loop(i + 1); });
+  }
+  int Size() const { return 1 + int(threads_.size()); }
+  // Runs job(k) on every thread k (the caller is 0) and waits for all.
+  void Run(const std::function<void(int)> &job) {
+    if (threads_.empty()) {
+      job(0);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      pending_ = int(threads_.size());
+      generation_++;
+    }
+    wake_.notify_all();
+    job(0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Loop(int k) {
+    uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(int)> *job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        job = job_;
+      }
+      (*job)(k);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--pending_ == 0) done_.notify_one();
+      }
+    }
+  }
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)> *job_ = nullptr;
+  uint64_t generation_ = 0;
+  int pending_ = 0;
+  bool stop_ = false;
+};
+
+// ---- The builder -----------------------------------------------------------------
+
+constexpr int64_t kNoScore = INT64_MAX;
+constexpr int32_t kResolveRun = 32;        // crossings resolved between two checks
+constexpr int64_t kParallelWork = 400000;  // lines x segs worth more threads
+
+// The line a seg lies on: reduced direction (u, v) with u > 0, or u = 0 and
+// v > 0, and the constant c = x*v - y*u of its points; orient tells whether
+// the seg runs along (u, v) or against it.
+struct SegLine {
+  int32_t u, v;
+  int64_t c;
+  int8_t orient;
+  bool degenerate;  // start and end at the same place
+};
+
+// One infinite line of the current list and the candidates on it.
+struct LineRec {
+  int32_t firstRank;            // earliest candidate on it
+  int32_t canonRank, canonPos;  // earliest candidate along (du, dv), or -1
+  int32_t revRank, revPos;      // earliest candidate against it, or -1
+  int32_t numCanon, numRev;
+  int32_t memberStart;  // its candidates in members_ (positions in the list)
+  int32_t sortedStart;  // its candidates' ends sorted along the line, or -1
+  int64_t bound;        // a lower bound of its candidates' scores
+  int16_t du, dv;
+  uint32_t p1, p2;  // a candidate's start and end
+};
+
+struct EndPoint {
+  int64_t t;  // position along the line
+  int16_t x, y;
+};
+
+// A crossing near a candidate's end: a split for the other candidates, whole
+// for the ones it is near.
+struct Exception {
+  int16_t x, y;
+  bool startRight;  // the seg starts right of the line's direction
+};
+
+struct Scratch {
+  std::vector<int32_t> crossing, straddlers;
+  std::vector<Exception> exceptions;
+};
+
+// The packed best (score, rank, position): the lower the better, so the
+// minimum wins and ties go to the earliest candidate.
+inline uint64_t PackBest(int64_t score, int32_t rank, int32_t pos) {
+  if (score > 0x7FFFFFFE) score = 0x7FFFFFFE;
+  return uint64_t(score) << 32 | uint64_t(uint16_t(rank)) << 16 | uint16_t(pos);
+}
+inline int64_t BestScore(uint64_t b) { return int64_t(b >> 32); }
+inline int32_t BestRank(uint64_t b) { return int32_t(uint16_t(b >> 16)); }
+inline int32_t BestPos(uint64_t b) { return int32_t(uint16_t(b)); }
+constexpr uint64_t kNoBest = ~uint64_t(0);
+
+inline void OfferBest(std::atomic<uint64_t> &best, uint64_t cand) {
+  uint64_t cur = best.load(std::memory_order_relaxed);
+  while (cand < cur && !best.compare_exchange_weak(cur, cand, std::memory_order_relaxed)) {
+  }
+}
+
+// Whether a line whose candidates score at least bound, the earliest of rank
+// firstRank, can still win against best.
+inline bool CanWin(int64_t bound, int32_t firstRank, uint64_t best) {
+  if (best == kNoBest) return true;
+  return bound < BestScore(best) || (bound == BestScore(best) && firstRank < BestRank(best));
+}
+
+struct Box {
+  int minx = 32767, maxx = -32767, miny = 32767, maxy = -32767;
+  void Add(uint32_t p) {
+    minx = std::min(minx, int(PX(p)));
+    maxx = std::max(maxx, int(PX(p)));
+    miny = std::min(miny, int(PY(p)));
+    maxy = std::max(maxy, int(PY(p)));
+  }
+};
+
+struct TooLarge {};
+
+class Builder {
+ public:
+  Builder() : kernel_(BestKernel()) {}
+
+  // Takes the records of the list into the pool, as the list to build.
+  void LoadList(Seg *list);
+  int32_t ListSize() const { return int32_t(wid_.size()); }
+  Seg *Record(int32_t pos) const { return rec_[size_t(wid_[size_t(pos)])]; }
+
+  // Position of the best partition seg of the list [lo, hi), or -1.
+  int32_t FindBest(int32_t lo, int32_t hi, const Box &box);
+
+  // Runs the whole build on the loaded list.
+  int Build(Node **nodeptr, int16_t *childref);
+
+  Box ListBox(int32_t lo, int32_t hi) const {
+    Box b;
+    for (int32_t i = lo; i < hi; i++) {
+      b.Add(wS_[size_t(i)]);
+      b.Add(wE_[size_t(i)]);
+    }
+    return b;
+  }
+
+ private:
+  int32_t NewSeg(Seg *rec, int32_t rank, int16_t sx, int16_t sy, int16_t ex, int16_t ey);
+  void SetCoords(int32_t id, int16_t sx, int16_t sy, int16_t ex, int16_t ey);
+  int32_t RankAt(int32_t pos) const { return rank_[size_t(wid_[size_t(pos)])]; }
+
+  int64_t ScoreCandidate(int32_t lo, const std::vector<int32_t> &order, int32_t ci, int64_t best,
+                         bool *valid) const;
+  int32_t FindBestPlain(int32_t lo, int32_t hi);
+  void MakeChunks(int32_t lo, int32_t hi);
+  void GroupLines(int32_t lo, int32_t hi);
+  void Bound(LineRec &line, int32_t lo, Scratch &sc) const;
+  void ScoreLine(const LineRec &line, int32_t lo, int32_t hi, Scratch &sc,
+                 std::atomic<uint64_t> &best) const;
+  bool NearCandidateEnd(const LineRec &line, int32_t lo, int16_t x, int16_t y) const;
+
+  void Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rightBox, Box *leftBox,
+                 int32_t *nr, int32_t *nl);
+  int16_t MakeSSector(int32_t lo, int32_t hi);
+  void Abandon(Node **nodeptr);
+
+  const KernelFns &kernel_;
+  Workers workers_;
+  bool workersStarted_ = false;
+
+  // Pool, by seg number.
+  std::vector<Seg *> rec_;
+  std::vector<uint32_t> ps_, pe_;
+  std::vector<SegLine> line_;
+  std::vector<int32_t> rank_;
+
+  // Work arrays, by position: the pending lists lie one after another, the one
+  // to build next on top.
+  std::vector<int32_t> wid_;
+  std::vector<uint32_t> wS_, wE_;
+
+  // Chunks of the current list: corners (min x, min y), (min x, max y),
+  // (max x, min y), (max x, max y) of each, and sizes.
+  std::vector<uint32_t> corner_[4];
+  std::vector<int32_t> chunkSize_;
+
+  // Lines of the current list.
+  std::vector<LineRec> lines_;
+  std::vector<int32_t> order_;  // lines in order of their bounds
+  std::vector<int32_t> lineOf_, members_, degenerate_, fill_;
+  std::vector<EndPoint> sorted_;
+  std::vector<int32_t> hashSlot_;
+  std::vector<uint32_t> hashStamp_;
+  uint32_t stamp_ = 0;
+  std::vector<Scratch> scratch_;
+
+  // Partition work.
+  std::vector<int8_t> sideOf_;
+  std::vector<int32_t> pieceOf_, splits_;
+  std::vector<int16_t> crossX_, crossY_;
+  std::vector<int32_t> rightIds_, leftIds_;
+
+  std::vector<Node *> nodes_;
+  int32_t totalSegs_ = 0;
+};
+
+SegLine LineOf(int16_t sx, int16_t sy, int16_t ex, int16_t ey) {
+  SegLine l{};
+  int32_t dx = int32_t(ex) - sx, dy = int32_t(ey) - sy;
+  if (dx == 0 && dy == 0) {
+    l.degenerate = true;
+    return l;
+  }
+  int32_t g = std::gcd(dx, dy);
+  int32_t u = dx / g, v = dy / g;
+  l.orient = 1;
+  if (u < 0 || (u == 0 && v < 0)) {
+    u = -u;
+    v = -v;
+    l.orient = -1;
+  }
+  l.u = u;
+  l.v = v;
+  l.c = int64_t(sx) * v - int64_t(sy) * u;
+  return l;
+}
+
+void Builder::SetCoords(int32_t id, int16_t sx, int16_t sy, int16_t ex, int16_t ey) {
+  ps_[size_t(id)] = Pack(sx, sy);
+  pe_[size_t(id)] = Pack(ex, ey);
+  line_[size_t(id)] = LineOf(sx, sy, ex, ey);
+}
+
+int32_t Builder::NewSeg(Seg *rec, int32_t rank, int16_t sx, int16_t sy, int16_t ex, int16_t ey) {
+  int32_t id = int32_t(rec_.size());
+  rec_.push_back(rec);
+  rank_.push_back(rank);
+  ps_.push_back(0);
+  pe_.push_back(0);
+  line_.push_back(SegLine{});
+  SetCoords(id, sx, sy, ex, ey);
+  return id;
+}
+
+// Interleaves the bits of x and y.
+inline uint32_t Morton(uint16_t x, uint16_t y) {
+  auto spread = [](uint32_t v) {
+    v = (v | v << 8) & 0x00FF00FF;
+    v = (v | v << 4) & 0x0F0F0F0F;
+    v = (v | v << 2) & 0x33333333;
+    v = (v | v << 1) & 0x55555555;
+    return v;
+  };
+  return spread(x) | spread(y) << 1;
+}
+
+void Builder::LoadList(Seg *list) {
+  ObjectsNeeded(OBJ_VERTEXES, 0);
+  int32_t n = 0;
+  for (Seg *s = list; s; s = s->next) {
+    if (s->startVertex < 0 || s->startVertex >= NumVertexes || s->endVertex < 0 ||
+        s->endVertex >= NumVertexes)
+      ProgError("seg of LineDef %d refers to a vertex that does not exist", s->lineDef);
+    const Vertex &a = Vertexes[s->startVertex];
+    const Vertex &b = Vertexes[s->endVertex];
+    NewSeg(s, n, a.x, a.y, b.x, b.y);
+    n++;
+  }
+  // Spatial neighbours next to each other, along a Morton curve through the
+  // segs' middles.
+  std::vector<uint64_t> keys(static_cast<size_t>(n));
+  for (int32_t id = 0; id < n; id++) {
+    int mx = (PX(ps_[size_t(id)]) + PX(pe_[size_t(id)])) >> 1;
+    int my = (PY(ps_[size_t(id)]) + PY(pe_[size_t(id)])) >> 1;
+    keys[size_t(id)] = uint64_t(Morton(uint16_t(mx + 32768), uint16_t(my + 32768))) << 32 |
+                       uint32_t(id);
+  }
+  std::sort(keys.begin(), keys.end());
+  wid_.resize(size_t(n));
+  wS_.resize(size_t(n));
+  wE_.resize(size_t(n));
+  for (int32_t i = 0; i < n; i++) {
+    int32_t id = int32_t(uint32_t(keys[size_t(i)]));
+    wid_[size_t(i)] = id;
+    wS_[size_t(i)] = ps_[size_t(id)];
+    wE_[size_t(i)] = pe_[size_t(id)];
+  }
+  totalSegs_ = n;
+}
+
+// The score of the candidate at position ci, counting the segs at the
+// positions of order one by one, exactly as the rules read. Returns kNoScore
+// when the running score passes best; valid tells whether the candidate left
+// segs on both sides.
+int64_t Builder::ScoreCandidate(int32_t lo, const std::vector<int32_t> &order, int32_t ci,
+                                int64_t best, bool *valid) const {
+  (void)lo;
+  int16_t x = PX(wS_[size_t(ci)]), y = PY(wS_[size_t(ci)]);
+  int16_t x2 = PX(wE_[size_t(ci)]), y2 = PY(wE_[size_t(ci)]);
+  int32_t dx = x2 - x, dy = y2 - y;
+  int64_t splits = (dx != 0 && dy != 0) ? 1 : 0;
+  int64_t right = 0, left = 0;
+  for (int32_t i : order) {
+    if (i == ci) {
+      right++;
+    } else {
+      int16_t sx = PX(wS_[size_t(i)]), sy = PY(wS_[size_t(i)]);
+      int16_t ex = PX(wE_[size_t(i)]), ey = PY(wE_[size_t(i)]);
+      int s = PointSide(x, y, dx, dy, sx, sy);
+      int e = PointSide(x, y, dx, dy, ex, ey);
+      int16_t ix, iy;
+      if (s != 0 && e != 0 && s != e && IntersectCoords(x, y, x2, y2, sx, sy, ex, ey, &ix, &iy)) {
+        splits++;
+        right++;
+        left++;
+      } else if (SegSide(x, y, dx, dy, sx, sy, ex, ey) > 0) {
+        right++;
+      } else {
+        left++;
+      }
+    }
+    if (std::max(right, left) + int64_t(SplitFactor) * splits > best) {
+      *valid = false;
+      return kNoScore;
+    }
+  }
+  *valid = right > 0 && left > 0;
+  return std::max(right, left) + int64_t(SplitFactor) * splits;
+}
+
+// Candidate by candidate in list order, the best score starting at 32767.
+// Should no candidate score below that although some split the list, the
+// lowest score is taken all the same: leaving such a list whole would make a
+// sub-sector that is not convex.
+int32_t Builder::FindBestPlain(int32_t lo, int32_t hi) {
+  std::vector<int32_t> order(static_cast<size_t>(hi - lo));
+  std::iota(order.begin(), order.end(), lo);
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return RankAt(a) < RankAt(b); });
+  for (int64_t start : {int64_t(32767), kNoScore}) {
+    int64_t best = start;
+    int32_t chosen = -1;
+    bool anyValid = false;
+    for (int32_t c : order) {
+      bool valid;
+      int64_t score = ScoreCandidate(lo, order, c, best, &valid);
+      if (score == kNoScore) continue;
+      if (valid) anyValid = true;
+      if (valid && score < best) {
+        best = score;
+        chosen = c;
+      }
+    }
+    if (chosen >= 0 || !anyValid) return chosen;
+  }
+  return -1;
+}
+
+void Builder::MakeChunks(int32_t lo, int32_t hi) {
+  int32_t n = hi - lo, count = (n + KERNEL_CHUNK - 1) / KERNEL_CHUNK;
+  for (auto &c : corner_) c.resize(size_t(count));
+  chunkSize_.resize(size_t(count));
+  for (int32_t c = 0; c < count; c++) {
+    int32_t a = lo + c * KERNEL_CHUNK, b = std::min(hi, a + KERNEL_CHUNK);
+    Box box = ListBox(a, b);
+    corner_[0][size_t(c)] = Pack(int16_t(box.minx), int16_t(box.miny));
+    corner_[1][size_t(c)] = Pack(int16_t(box.minx), int16_t(box.maxy));
+    corner_[2][size_t(c)] = Pack(int16_t(box.maxx), int16_t(box.miny));
+    corner_[3][size_t(c)] = Pack(int16_t(box.maxx), int16_t(box.maxy));
+    chunkSize_[size_t(c)] = b - a;
+  }
+}
+
+// Sorts the candidates of the list by the line they lie on.
+void Builder::GroupLines(int32_t lo, int32_t hi) {
+  int32_t n = hi - lo;
+  lines_.clear();
+  degenerate_.clear();
+  lineOf_.assign(size_t(n), -1);
+  size_t cap = 16;
+  while (cap < size_t(n) * 2) cap <<= 1;
+  if (hashSlot_.size() < cap) {
+    hashSlot_.assign(cap, 0);
+    hashStamp_.assign(cap, 0);
+    stamp_ = 0;
+  }
+  if (++stamp_ == 0) {
+    std::fill(hashStamp_.begin(), hashStamp_.end(), 0);
+    stamp_ = 1;
+  }
+  size_t mask = cap - 1;
+  for (int32_t k = 0; k < n; k++) {
+    int32_t pos = lo + k;
+    int32_t id = wid_[size_t(pos)];
+    const SegLine &l = line_[size_t(id)];
+    int32_t rank = rank_[size_t(id)];
+    if (l.degenerate) {
+      degenerate_.push_back(k);
+      continue;
+    }
+    uint64_t h = uint64_t(l.c) * 0x9E3779B97F4A7C15ull ^
+                 (uint64_t(uint32_t(l.u)) << 32 | uint32_t(l.v)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    size_t slot = size_t(h) & mask;
+    int32_t li;
+    for (;;) {
+      if (hashStamp_[slot] != stamp_) {
+        hashStamp_[slot] = stamp_;
+        li = hashSlot_[slot] = int32_t(lines_.size());
+        LineRec r{};
+        r.firstRank = rank;
+        r.canonRank = r.revRank = r.canonPos = r.revPos = -1;
+        r.sortedStart = -1;
+        r.du = int16_t(l.u);
+        r.dv = int16_t(l.v);
+        r.p1 = wS_[size_t(pos)];
+        r.p2 = wE_[size_t(pos)];
+        lines_.push_back(r);
+        break;
+      }
+      li = hashSlot_[slot];
+      const LineRec &r = lines_[size_t(li)];
+      if (r.du == l.u && r.dv == l.v &&
+          int64_t(PX(r.p1)) * l.v - int64_t(PY(r.p1)) * l.u == l.c)
+        break;
+      slot = (slot + 1) & mask;
+    }
+    lineOf_[size_t(k)] = li;
+    LineRec &r = lines_[size_t(li)];
+    r.firstRank = std::min(r.firstRank, rank);
+    if (l.orient > 0) {
+      r.numCanon++;
+      if (r.canonRank < 0 || rank < r.canonRank) {
+        r.canonRank = rank;
+        r.canonPos = pos;
+      }
+    } else {
+      r.numRev++;
+      if (r.revRank < 0 || rank < r.revRank) {
+        r.revRank = rank;
+        r.revPos = pos;
+      }
+    }
+  }
+  // Candidates of each line.
+  int32_t at = 0;
+  for (auto &r : lines_) {
+    r.memberStart = at;
+    at += r.numCanon + r.numRev;
+  }
+  members_.resize(size_t(at));
+  fill_.assign(lines_.size(), 0);
+  for (int32_t k = 0; k < n; k++) {
+    int32_t li = lineOf_[size_t(k)];
+    if (li < 0) continue;
+    members_[size_t(lines_[size_t(li)].memberStart + fill_[size_t(li)]++)] = lo + k;
+  }
+  // The ends of the candidates of crowded lines, sorted along the line.
+  sorted_.clear();
+  for (auto &r : lines_) {
+    int32_t m = r.numCanon + r.numRev;
+    if (m <= 4) continue;
+    r.sortedStart = int32_t(sorted_.size());
+    for (int32_t j = 0; j < m; j++) {
+      int32_t pos = members_[size_t(r.memberStart + j)];
+      for (uint32_t p : {wS_[size_t(pos)], wE_[size_t(pos)]})
+        sorted_.push_back(EndPoint{int64_t(PX(p)) * r.du + int64_t(PY(p)) * r.dv, PX(p), PY(p)});
+    }
+    std::sort(sorted_.begin() + r.sortedStart, sorted_.end(),
+              [](const EndPoint &a, const EndPoint &b) { return a.t < b.t; });
+  }
+}
+
+bool Builder::NearCandidateEnd(const LineRec &line, int32_t lo, int16_t x, int16_t y) const {
+  (void)lo;
+  int32_t m = line.numCanon + line.numRev;
+  if (line.sortedStart < 0) {
+    for (int32_t j = 0; j < m; j++) {
+      int32_t pos = members_[size_t(line.memberStart + j)];
+      if (Near7(x, y, PX(wS_[size_t(pos)]), PY(wS_[size_t(pos)])) ||
+          Near7(x, y, PX(wE_[size_t(pos)]), PY(wE_[size_t(pos)])))
+        return true;
+    }
+    return false;
+  }
+  // Within 7 units in both axes means within 7 * (|du| + |dv|) along the line.
+  int64_t t = int64_t(x) * line.du + int64_t(y) * line.dv;
+  int64_t reach = 7 * (int64_t(std::abs(line.du)) + std::abs(line.dv));
+  auto first = sorted_.begin() + line.sortedStart, last = first + 2 * m;
+  auto it = std::lower_bound(first, last, t - reach,
+                             [](const EndPoint &a, int64_t v) { return a.t < v; });
+  for (; it != last && it->t <= t + reach; ++it)
+    if (Near7(x, y, it->x, it->y)) return true;
+  return false;
+}
+
+// What every line needs to know about the zero-length segs, the members and
+// the counts so far, and the scores it implies.
+struct LineTally {
+  int64_t mc, mr, onLine, diag, sf;
+  bool revTakesZero;
+  int64_t pos = 0, neg = 0, splitR = 0, splitL = 0;
+  // Right and left of a candidate along (du, dv) and of one against it.
+  int64_t rC() const { return pos + mc + splitL; }
+  int64_t lC() const { return neg + mr + onLine + splitR; }
+  int64_t rR() const { return neg + mr + (revTakesZero ? onLine : 0) + splitR; }
+  int64_t lR() const { return pos + mc + (revTakesZero ? 0 : onLine) + splitL; }
+  int64_t Splits() const { return splitR + splitL + diag; }
+  // The lowest score any candidate of the line can reach from here.
+  int64_t Low(size_t exceptions) const {
+    int64_t low = kNoScore, sp = sf * Splits();
+    if (mc > 0) low = std::max(rC(), lC()) + sp;
+    if (mr > 0) low = std::min(low, std::max(rR(), lR()) + sp);
+    return low - (sf + 1) * int64_t(exceptions);
+  }
+};
+
+// A lower bound of the scores of the line's candidates from the chunks that
+// lie wholly on one side.
+void Builder::Bound(LineRec &line, int32_t lo, Scratch &sc) const {
+  (void)lo;
+  KernelLine kl{line.p1, Pack(line.dv, int16_t(-line.du))};
+  int rightmost = (line.dv > 0 ? 2 : 0) + (line.du > 0 ? 0 : 1);
+  KernelCounts counts{0, 0};
+  int32_t nchunks = int32_t(chunkSize_.size());
+  if (sc.crossing.size() < size_t(nchunks)) sc.crossing.resize(size_t(nchunks));
+  kernel_.chunks(kl, corner_[rightmost].data(), corner_[3 - rightmost].data(), chunkSize_.data(),
+                 nchunks, &counts, sc.crossing.data());
+  LineTally t{line.numCanon, line.numRev, 0, (line.du != 0 && line.dv != 0) ? 1 : 0, SplitFactor,
+              line.dv >= 0};
+  t.pos = counts.pos;
+  t.neg = counts.neg;
+  line.bound = t.Low(0);
+}
+
+// Scores every candidate of one line and offers the best of them.
+void Builder::ScoreLine(const LineRec &line, int32_t lo, int32_t hi, Scratch &sc,
+                        std::atomic<uint64_t> &best) const {
+  const int32_t n = hi - lo;
+  const uint32_t *S = wS_.data() + lo;
+  const uint32_t *E = wE_.data() + lo;
+  const int16_t du = line.du, dv = line.dv;
+  const int16_t ox = PX(line.p1), oy = PY(line.p1);
+  const int16_t p2x = PX(line.p2), p2y = PY(line.p2);
+  KernelLine kl{line.p1, Pack(dv, int16_t(-du))};
+  auto side = [&](uint32_t p) {
+    int64_t f = int64_t(PX(p) - ox) * dv - int64_t(PY(p) - oy) * du;
+    return f > 0 ? 1 : (f < 0 ? -1 : 0);
+  };
+
+  // Zero-length segs on the line are on it both ways round: a candidate along
+  // (du, dv) puts them left, one against it right when dv >= 0.
+  int64_t onLine = 0;
+  for (int32_t k : degenerate_)
+    if (side(S[k]) == 0) onLine++;
+  LineTally t{line.numCanon, line.numRev, onLine, (du != 0 && dv != 0) ? 1 : 0, SplitFactor,
+              dv >= 0};
+
+  // The chunks the line crosses, then their segs.
+  int32_t nchunks = int32_t(chunkSize_.size());
+  if (sc.crossing.size() < size_t(nchunks)) sc.crossing.resize(size_t(nchunks));
+  if (sc.straddlers.size() < size_t(n)) sc.straddlers.resize(size_t(n));
+  int rightmost = (dv > 0 ? 2 : 0) + (du > 0 ? 0 : 1);
+  KernelCounts counts{0, 0};
+  int32_t ncross = kernel_.chunks(kl, corner_[rightmost].data(), corner_[3 - rightmost].data(),
+                                  chunkSize_.data(), nchunks, &counts, sc.crossing.data());
+  int32_t nstrad = kernel_.segs(kl, S, E, n, sc.crossing.data(), ncross, &counts,
+                                sc.straddlers.data());
+  t.pos = counts.pos;
+  t.neg = counts.neg;
+  sc.exceptions.clear();
+  if (!CanWin(t.Low(0), line.firstRank, best.load(std::memory_order_relaxed))) return;
+
+  // Crossings: a split adds the seg to the side of its end as well, and costs
+  // the split factor.
+  for (int32_t j = 0; j < nstrad; j++) {
+    int32_t i = sc.straddlers[size_t(j)];
+    int16_t q1x = PX(S[i]), q1y = PY(S[i]), q2x = PX(E[i]), q2y = PY(E[i]);
+    int16_t x, y;
+    if (Crossing(ox, oy, p2x, p2y, q1x, q1y, q2x, q2y, &x, &y) && !Near7(x, y, q1x, q1y) &&
+        !Near7(x, y, q2x, q2y)) {
+      bool startRight = side(S[i]) > 0;
+      if (NearCandidateEnd(line, lo, x, y)) sc.exceptions.push_back(Exception{x, y, startRight});
+      (startRight ? t.splitR : t.splitL)++;
+    }
+    if ((j + 1) % kResolveRun == 0 &&
+        !CanWin(t.Low(sc.exceptions.size()), line.firstRank, best.load(std::memory_order_relaxed)))
+      return;
+  }
+  const int64_t rC = t.rC(), lC = t.lC(), rR = t.rR(), lR = t.lR();
+  const int64_t sf = t.sf, splits = t.Splits();
+  if (sc.exceptions.empty()) {
+    if (line.numCanon > 0 && rC > 0 && lC > 0)
+      OfferBest(best, PackBest(std::max(rC, lC) + sf * splits, line.canonRank, line.canonPos - lo));
+    if (line.numRev > 0 && rR > 0 && lR > 0)
+      OfferBest(best, PackBest(std::max(rR, lR) + sf * splits, line.revRank, line.revPos - lo));
+    return;
+  }
+  // Crossings near a candidate's own ends leave that candidate's seg whole.
+  int32_t m = line.numCanon + line.numRev;
+  for (int32_t j = 0; j < m; j++) {
+    int32_t pos = members_[size_t(line.memberStart + j)];
+    int16_t ax = PX(wS_[size_t(pos)]), ay = PY(wS_[size_t(pos)]);
+    int16_t bx = PX(wE_[size_t(pos)]), by = PY(wE_[size_t(pos)]);
+    int64_t xr = 0, xl = 0;
+    for (const Exception &e : sc.exceptions)
+      if (Near7(e.x, e.y, ax, ay) || Near7(e.x, e.y, bx, by)) (e.startRight ? xr : xl)++;
+    int64_t r, l;
+    if (line_[size_t(wid_[size_t(pos)])].orient > 0) {
+      r = rC - xl;
+      l = lC - xr;
+    } else {
+      r = rR - xr;
+      l = lR - xl;
+    }
+    if (r > 0 && l > 0)
+      OfferBest(best, PackBest(std::max(r, l) + sf * (splits - xr - xl), RankAt(pos), pos - lo));
+  }
+}
+
+int32_t Builder::FindBest(int32_t lo, int32_t hi, const Box &box) {
+  int32_t n = hi - lo;
+  if (n < 2) return -1;  // a lone seg leaves nothing on its left
+  if (SplitFactor < 0 || box.maxx - box.minx > 32767 || box.maxy - box.miny > 32767)
+    return FindBestPlain(lo, hi);
+  MakeChunks(lo, hi);
+  GroupLines(lo, hi);
+
+  std::atomic<uint64_t> best{kNoBest};
+  if (!degenerate_.empty()) {
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), lo);
+    for (int32_t k : degenerate_) {
+      bool valid;
+      uint64_t b = best.load();
+      int64_t score = ScoreCandidate(lo, order, lo + k, b == kNoBest ? kNoScore : BestScore(b), &valid);
+      if (score != kNoScore && valid) OfferBest(best, PackBest(score, RankAt(lo + k), k));
+    }
+  }
+
+  int64_t work = int64_t(lines_.size()) * n;
+  if (work >= kParallelWork && !workersStarted_) {
+    workersStarted_ = true;
+    unsigned hc = std::thread::hardware_concurrency();
+    workers_.Start(int(std::min(hc ? hc : 1u, 8u)) - 1);
+  }
+  int threads = work >= kParallelWork ? workers_.Size() : 1;
+  if (scratch_.size() < size_t(workers_.Size())) scratch_.resize(size_t(workers_.Size()));
+
+  // Bounds first, then the lines in order of their bounds: once a bound
+  // cannot win, neither can any after it.
+  auto run = [&](int k, auto &&each, size_t count, std::atomic<size_t> &next) {
+    for (;;) {
+      size_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= count || !each(k, i)) break;
+    }
+  };
+  std::atomic<size_t> next{0};
+  auto bound = [&](int k, size_t i) {
+    Bound(lines_[i], lo, scratch_[size_t(k)]);
+    return true;
+  };
+  auto score = [&](int k, size_t i) {
+    const LineRec &line = lines_[size_t(order_[i])];
+    if (!CanWin(line.bound, line.firstRank, best.load(std::memory_order_relaxed))) return false;
+    ScoreLine(line, lo, hi, scratch_[size_t(k)], best);
+    return true;
+  };
+  if (threads == 1) {
+    run(0, bound, lines_.size(), next);
+  } else {
+    workers_.Run([&](int k) { run(k, bound, lines_.size(), next); });
+  }
+  order_.resize(lines_.size());
+  std::iota(order_.begin(), order_.end(), 0);
+  std::sort(order_.begin(), order_.end(), [&](int32_t a, int32_t b) {
+    const LineRec &p = lines_[size_t(a)], &q = lines_[size_t(b)];
+    return p.bound != q.bound ? p.bound < q.bound : p.firstRank < q.firstRank;
+  });
+  next = 0;
+  if (threads == 1) {
+    run(0, score, order_.size(), next);
+  } else {
+    // Each thread stops at the first line that cannot win; the others skip
+    // what is left quickly.
+    workers_.Run([&](int k) { run(k, score, order_.size(), next); });
+  }
+  uint64_t b = best.load();
+  return b == kNoBest ? -1 : lo + BestPos(b);
+}
+
+// Splits the list [lo, hi) by the line of the seg at ci into the right list,
+// which goes on top of the work arrays, and the left list below it.
+void Builder::Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rightBox,
+                        Box *leftBox, int32_t *nr, int32_t *nl) {
+  int16_t x = PX(wS_[size_t(ci)]), y = PY(wS_[size_t(ci)]);
+  int16_t x2 = PX(wE_[size_t(ci)]), y2 = PY(wE_[size_t(ci)]);
+  int32_t dx = x2 - x, dy = y2 - y;
+  int32_t n = hi - lo;
+  sideOf_.resize(size_t(n));
+  pieceOf_.assign(size_t(n), -1);
+  crossX_.resize(size_t(n));
+  crossY_.resize(size_t(n));
+  splits_.clear();
+  for (int32_t k = 0; k < n; k++) {
+    int32_t i = lo + k;
+    int16_t sx = PX(wS_[size_t(i)]), sy = PY(wS_[size_t(i)]);
+    int16_t ex = PX(wE_[size_t(i)]), ey = PY(wE_[size_t(i)]);
+    int s = PointSide(x, y, dx, dy, sx, sy);
+    int e = PointSide(x, y, dx, dy, ex, ey);
+    if (s != 0 && e != 0 && s != e &&
+        IntersectCoords(x, y, x2, y2, sx, sy, ex, ey, &crossX_[size_t(k)], &crossY_[size_t(k)])) {
+      sideOf_[size_t(k)] = int8_t(s);
+      splits_.push_back(k);
+    } else {
+      sideOf_[size_t(k)] = int8_t(SegSide(x, y, dx, dy, sx, sy, ex, ey));
+    }
+  }
+  // The splits in list order, which numbers the new vertices.
+  std::sort(splits_.begin(), splits_.end(),
+            [&](int32_t a, int32_t b) { return RankAt(lo + a) < RankAt(lo + b); });
+  for (int32_t k : splits_) {
+    int32_t id = wid_[size_t(lo + k)];
+    int16_t ix = crossX_[size_t(k)], iy = crossY_[size_t(k)];
+    uint32_t start = ps_[size_t(id)], end = pe_[size_t(id)];
+    if (NumVertexes >= MAX_BSP_OBJECTS || totalSegs_ >= MAX_BSP_OBJECTS) throw TooLarge{};
+    InsertObject(OBJ_VERTEXES, -2, ix, iy);
+    int16_t v = int16_t(NumVertexes - 1);
+    Seg *old = rec_[size_t(id)];
+    Seg *piece = static_cast<Seg *>(GetFarMemory(sizeof(Seg)));
+    piece->next = nullptr;
+    piece->startVertex = v;
+    piece->endVertex = old->endVertex;
+    piece->angle = old->angle;
+    piece->lineDef = old->lineDef;
+    piece->flip = old->flip;
+    piece->offset =
+        int16_t(old->offset + ComputeDist(int16_t(ix - PX(start)), int16_t(iy - PY(start))));
+    old->endVertex = v;
+    SetCoords(id, PX(start), PY(start), ix, iy);
+    pieceOf_[size_t(k)] = NewSeg(piece, rank_[size_t(id)], ix, iy, PX(end), PY(end));
+    totalSegs_++;
+    ShowProgress(4);
+  }
+  // Both lists keep the spatial order; a piece takes its seg's place.
+  rightIds_.clear();
+  leftIds_.clear();
+  for (int32_t k = 0; k < n; k++) {
+    int32_t id = wid_[size_t(lo + k)];
+    bool right = sideOf_[size_t(k)] > 0;
+    (right ? rightIds_ : leftIds_).push_back(id);
+    if (pieceOf_[size_t(k)] >= 0) (right ? leftIds_ : rightIds_).push_back(pieceOf_[size_t(k)]);
+  }
+  *nr = int32_t(rightIds_.size());
+  *nl = int32_t(leftIds_.size());
+  if (*nr == 0 || *nl == 0) ProgError("could not split the Segs list (this is a BUG!)");
+  size_t top = size_t(lo) + rightIds_.size() + leftIds_.size();
+  if (wid_.size() < top) {
+    wid_.resize(top);
+    wS_.resize(top);
+    wE_.resize(top);
+  }
+  size_t pos = size_t(lo);
+  for (auto *ids : {&leftIds_, &rightIds_}) {
+    Box &box = ids == &rightIds_ ? *rightBox : *leftBox;
+    box = Box{};
+    for (int32_t id : *ids) {
+      wid_[pos] = id;
+      wS_[pos] = ps_[size_t(id)];
+      wE_[pos] = pe_[size_t(id)];
+      box.Add(wS_[pos]);
+      box.Add(wE_[pos]);
+      pos++;
+    }
+  }
+  node->x = x;
+  node->y = y;
+  node->dx = int16_t(dx);
+  node->dy = int16_t(dy);
+  node->minX1 = int16_t(rightBox->minx);
+  node->maxX1 = int16_t(rightBox->maxx);
+  node->minY1 = int16_t(rightBox->miny);
+  node->maxY1 = int16_t(rightBox->maxy);
+  node->minX2 = int16_t(leftBox->minx);
+  node->maxX2 = int16_t(leftBox->maxx);
+  node->minY2 = int16_t(leftBox->miny);
+  node->maxY2 = int16_t(leftBox->maxy);
+}
+
+int16_t Builder::MakeSSector(int32_t lo, int32_t hi) {
+  std::sort(wid_.begin() + lo, wid_.begin() + hi,
+            [&](int32_t a, int32_t b) { return rank_[size_t(a)] < rank_[size_t(b)]; });
+  SSector *ss = static_cast<SSector *>(GetMemory(sizeof(SSector)));
+  ss->next = nullptr;
+  ss->firstSeg = NumSegs;
+  for (int32_t i = lo; i < hi; i++) {
+    Seg *s = rec_[size_t(wid_[size_t(i)])];
+    s->next = nullptr;
+    if (LastSeg)
+      LastSeg->next = s;
+    else
+      Segs = s;
+    LastSeg = s;
+    NumSegs++;
+  }
+  ss->numSegs = int16_t(NumSegs - ss->firstSeg);
+  if (LastSSector)
+    LastSSector->next = ss;
+  else
+    SSectors = ss;
+  LastSSector = ss;
+  NumSSectors++;
+  ShowProgress(6);
+  return int16_t(NumSSectors - 1);
+}
+
+// Releases everything built: every seg record, the sub-sectors and the nodes.
+void Builder::Abandon(Node **nodeptr) {
+  for (Seg *s : rec_) FreeFarMemory(s);
+  rec_.clear();
+  for (SSector *ss = SSectors; ss;) {
+    SSector *next = ss->next;
+    FreeMemory(ss);
+    ss = next;
+  }
+  for (Node *nd : nodes_) FreeMemory(nd);
+  nodes_.clear();
+  Segs = LastSeg = nullptr;
+  SSectors = LastSSector = nullptr;
+  NumSegs = NumSSectors = 0;
+  *nodeptr = nullptr;
+}
+
+int Builder::Build(Node **nodeptr, int16_t *childref) {
+  struct Task {
+    int32_t lo, hi;
+    Node **nodeptr;
+    int16_t *childref;
+    Box box;
+  };
+  if (totalSegs_ > MAX_BSP_OBJECTS) {
+    Abandon(nodeptr);
+    return NODES_TOO_LARGE;
+  }
+  std::vector<Task> tasks;
+  tasks.push_back(Task{0, ListSize(), nodeptr, childref, ListBox(0, ListSize())});
+  try {
+    while (!tasks.empty()) {
+      Task t = tasks.back();
+      tasks.pop_back();
+      int32_t c = FindBest(t.lo, t.hi, t.box);
+      if (c < 0) {
+        *t.nodeptr = nullptr;
+        *t.childref = int16_t(0x8000 | MakeSSector(t.lo, t.hi));
+        continue;
+      }
+      Node *node = static_cast<Node *>(GetMemory(sizeof(Node)));
+      *node = Node{};
+      nodes_.push_back(node);
+      *t.nodeptr = node;
+      *t.childref = 0;
+      int32_t nr, nl;
+      Box rightBox, leftBox;
+      Partition(t.lo, t.hi, c, node, &rightBox, &leftBox, &nr, &nl);
+      tasks.push_back(Task{t.lo, t.lo + nl, &node->node2, &node->child2, leftBox});
+      tasks.push_back(Task{t.lo + nl, t.lo + nl + nr, &node->node1, &node->child1, rightBox});
+    }
+  } catch (const TooLarge &) {
+    Abandon(nodeptr);
+    return NODES_TOO_LARGE;
+  }
+  return *nodeptr ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- Entry points ------------------------------------------------------------------
+
+int IntersectCoords(int16_t p1x, int16_t p1y, int16_t p2x, int16_t p2y, int16_t q1x, int16_t q1y,
+                    int16_t q2x, int16_t q2y, int16_t *outx, int16_t *outy) {
+  int16_t x, y;
+  if (!Crossing(p1x, p1y, p2x, p2y, q1x, q1y, q2x, q2y, &x, &y)) return 0;
+  *outx = x;
+  *outy = y;
+  return !(Near7(x, y, p1x, p1y) || Near7(x, y, p2x, p2y) || Near7(x, y, q1x, q1y) ||
+           Near7(x, y, q2x, q2y));
+}
+
+int CreateNodes(Node **nodeptr, int16_t *childref, Seg *seglist) {
+  Builder b;
+  b.LoadList(seglist);
+  return b.Build(nodeptr, childref);
+}
+
+Seg *FindNodeLine(Seg *seglist) {
+  Builder b;
+  b.LoadList(seglist);
+  int32_t c = b.FindBest(0, b.ListSize(), b.ListBox(0, b.ListSize()));
+  return c < 0 ? nullptr : b.Record(c);
+}

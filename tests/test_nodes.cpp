@@ -1,0 +1,429 @@
+// The node builder: levels worked out by hand, the crossing rule, and the
+// program's builder against the plain one on random levels and on every
+// level of freedoom2.wad.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <sstream>
+
+#include "level/levels.h"
+#include "level/nodekernel.h"
+#include "level/nodes.h"
+#include "memory/memory.h"
+#include "shell/vek2.h"
+#include "tests/support/nodesref.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+using nodesref::Level;
+
+// Loads the level into the program's arrays.
+void Install(const Level &lev) {
+  NumVertexes = int16_t(lev.vertexes.size());
+  Vertexes = static_cast<Vertex *>(GetFarMemory(sizeof(Vertex) * (lev.vertexes.size() + 1)));
+  for (size_t i = 0; i < lev.vertexes.size(); i++)
+    Vertexes[i] = Vertex{lev.vertexes[i].x, lev.vertexes[i].y};
+  NumLineDefs = int16_t(lev.lineDefs.size());
+  LineDefs = static_cast<LineDef *>(GetFarMemory(sizeof(LineDef) * (lev.lineDefs.size() + 1)));
+  NumSideDefs = 0;
+  for (size_t i = 0; i < lev.lineDefs.size(); i++) {
+    const auto &l = lev.lineDefs[i];
+    LineDefs[i] = LineDef{l.start, l.end, 0, 0, 0, l.side1, l.side2};
+    NumSideDefs = int16_t(NumSideDefs + (l.side1 >= 0) + (l.side2 >= 0));
+  }
+}
+
+void Uninstall() {
+  FreeFarMemory(Vertexes);
+  FreeFarMemory(LineDefs);
+  Vertexes = nullptr;
+  LineDefs = nullptr;
+  NumVertexes = NumLineDefs = NumSideDefs = 0;
+}
+
+int16_t Collect(Node *n, nodesref::Result *r) {
+  if (!(n->child1 & 0x8000)) n->child1 = Collect(n->node1, r);
+  if (!(n->child2 & 0x8000)) n->child2 = Collect(n->node2, r);
+  nodesref::Node m;
+  m.x = n->x, m.y = n->y, m.dx = n->dx, m.dy = n->dy;
+  m.minY1 = n->minY1, m.maxY1 = n->maxY1, m.minX1 = n->minX1, m.maxX1 = n->maxX1;
+  m.minY2 = n->minY2, m.maxY2 = n->maxY2, m.minX2 = n->minX2, m.maxX2 = n->maxX2;
+  m.child1 = n->child1, m.child2 = n->child2;
+  r->nodes.push_back(m);
+  FreeMemory(n);
+  return int16_t(r->nodes.size() - 1);
+}
+
+// Runs the program's builder on the level, as saving does.
+nodesref::Result BuildWithProgram(const Level &lev, int splitFactor) {
+  SplitFactor = int16_t(splitFactor);
+  Install(lev);
+  int32_t count = 0;
+  Seg *list = MakeSegList(&count);
+  Node *root = nullptr;
+  int16_t child = 0;
+  nodesref::Result r;
+  r.status = CreateNodes(&root, &child, list);
+  for (int i = 0; i < NumVertexes; i++) r.vertexes.push_back({Vertexes[i].x, Vertexes[i].y});
+  for (Seg *s = Segs; s;) {
+    nodesref::Seg c;
+    c.start = s->startVertex, c.end = s->endVertex, c.angle = s->angle;
+    c.lineDef = s->lineDef, c.flip = s->flip, c.offset = s->offset;
+    r.segs.push_back(c);
+    Seg *next = s->next;
+    FreeFarMemory(s);
+    s = next;
+  }
+  for (SSector *ss = SSectors; ss;) {
+    r.ssectors.push_back({ss->numSegs, ss->firstSeg});
+    SSector *next = ss->next;
+    FreeMemory(ss);
+    ss = next;
+  }
+  if (root) Collect(root, &r);
+  EXPECT_EQ(NumSegs, int(r.segs.size()));
+  EXPECT_EQ(NumSSectors, int(r.ssectors.size()));
+  Segs = LastSeg = nullptr;
+  SSectors = LastSSector = nullptr;
+  NumSegs = NumSSectors = 0;
+  Uninstall();
+  SplitFactor = 8;
+  return r;
+}
+
+// The first difference between two builds, or "".
+std::string Diff(const nodesref::Result &a, const nodesref::Result &b) {
+  std::ostringstream o;
+  if (a.status != b.status) o << "status " << a.status << " vs " << b.status;
+  if (a.vertexes.size() != b.vertexes.size())
+    o << " vertexes " << a.vertexes.size() << " vs " << b.vertexes.size();
+  for (size_t i = 0; i < std::min(a.vertexes.size(), b.vertexes.size()); i++)
+    if (a.vertexes[i].x != b.vertexes[i].x || a.vertexes[i].y != b.vertexes[i].y) {
+      o << " vertex " << i;
+      break;
+    }
+  if (a.segs.size() != b.segs.size()) o << " segs " << a.segs.size() << " vs " << b.segs.size();
+  for (size_t i = 0; i < std::min(a.segs.size(), b.segs.size()); i++) {
+    const auto &p = a.segs[i], &q = b.segs[i];
+    if (p.start != q.start || p.end != q.end || p.angle != q.angle || p.lineDef != q.lineDef ||
+        p.flip != q.flip || p.offset != q.offset) {
+      o << " seg " << i << " (" << p.start << "," << p.end << "," << p.lineDef << "," << p.offset
+        << ") vs (" << q.start << "," << q.end << "," << q.lineDef << "," << q.offset << ")";
+      break;
+    }
+  }
+  if (a.ssectors.size() != b.ssectors.size())
+    o << " ssectors " << a.ssectors.size() << " vs " << b.ssectors.size();
+  for (size_t i = 0; i < std::min(a.ssectors.size(), b.ssectors.size()); i++)
+    if (a.ssectors[i].numSegs != b.ssectors[i].numSegs ||
+        a.ssectors[i].firstSeg != b.ssectors[i].firstSeg) {
+      o << " ssector " << i;
+      break;
+    }
+  if (a.nodes.size() != b.nodes.size()) o << " nodes " << a.nodes.size() << " vs " << b.nodes.size();
+  for (size_t i = 0; i < std::min(a.nodes.size(), b.nodes.size()); i++)
+    if (std::memcmp(&a.nodes[i], &b.nodes[i], 14 * sizeof(int16_t)) != 0) {
+      o << " node " << i;
+      break;
+    }
+  return o.str();
+}
+
+Level Square() {
+  Level l;
+  l.vertexes = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
+  l.lineDefs = {{0, 1, 0, -1}, {1, 2, 1, -1}, {2, 3, 2, -1}, {3, 0, 3, -1}};
+  return l;
+}
+
+// Two square rooms side by side; linedef 2 joins them.
+Level TwoRooms() {
+  Level l;
+  l.vertexes = {{0, 0}, {0, 256}, {256, 256}, {256, 0}, {512, 256}, {512, 0}};
+  l.lineDefs = {{0, 1, 0, -1}, {1, 2, 1, -1}, {2, 3, 2, 3}, {3, 0, 4, -1},
+                {2, 4, 5, -1}, {4, 5, 6, -1}, {5, 3, 7, -1}};
+  return l;
+}
+
+TEST(Nodes, SquareRoomIsOneSubSector) {
+  nodesref::Result r = BuildWithProgram(Square(), 8);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.vertexes.size(), 4u);
+  ASSERT_EQ(r.ssectors.size(), 1u);
+  EXPECT_EQ(r.ssectors[0].numSegs, 4);
+  EXPECT_EQ(r.ssectors[0].firstSeg, 0);
+  ASSERT_EQ(r.segs.size(), 4u);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(r.segs[size_t(i)].lineDef, i);
+  EXPECT_TRUE(r.nodes.empty());
+}
+
+// The shared wall scores 4 (4 segs each side) both ways round; the first of
+// its two segs wins the tie. Its collinear twin, pointing the other way,
+// goes left.
+TEST(Nodes, TwoRoomsSplitAtTheSharedWall) {
+  nodesref::Result r = BuildWithProgram(TwoRooms(), 8);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.vertexes.size(), 6u);
+  ASSERT_EQ(r.segs.size(), 8u);
+  const int lineDefs[8] = {0, 1, 2, 3, 2, 4, 5, 6};
+  const int flips[8] = {0, 0, 0, 0, 1, 0, 0, 0};
+  for (size_t i = 0; i < 8; i++) {
+    EXPECT_EQ(r.segs[i].lineDef, lineDefs[i]) << i;
+    EXPECT_EQ(r.segs[i].flip, flips[i]) << i;
+  }
+  ASSERT_EQ(r.ssectors.size(), 2u);
+  EXPECT_EQ(r.ssectors[0].firstSeg, 0);
+  EXPECT_EQ(r.ssectors[0].numSegs, 4);
+  EXPECT_EQ(r.ssectors[1].firstSeg, 4);
+  EXPECT_EQ(r.ssectors[1].numSegs, 4);
+  ASSERT_EQ(r.nodes.size(), 1u);
+  const nodesref::Node &n = r.nodes[0];
+  EXPECT_EQ(n.x, 256);
+  EXPECT_EQ(n.y, 256);
+  EXPECT_EQ(n.dx, 0);
+  EXPECT_EQ(n.dy, -256);
+  EXPECT_EQ(n.minX1, 0);
+  EXPECT_EQ(n.maxX1, 256);
+  EXPECT_EQ(n.minX2, 256);
+  EXPECT_EQ(n.maxX2, 512);
+  EXPECT_EQ(n.minY1, 0);
+  EXPECT_EQ(n.maxY2, 256);
+  EXPECT_EQ(uint16_t(n.child1), 0x8000);
+  EXPECT_EQ(uint16_t(n.child2), 0x8001);
+}
+
+// Two crossing walls: both score 2 + 8 for one split; the first wins. The
+// horizontal wall is split at (0, 0): the new piece, offset 128, goes right
+// with the partition seg; in the right list the piece's line crosses the
+// vertical seg at the piece's own start, so nothing is split again.
+TEST(Nodes, CrossingWallsSplitOnce) {
+  Level l;
+  l.vertexes = {{0, -256}, {0, 256}, {-128, 0}, {128, 0}};
+  l.lineDefs = {{0, 1, 0, -1}, {2, 3, 1, -1}};
+  nodesref::Result r = BuildWithProgram(l, 8);
+  EXPECT_EQ(r.status, 1);
+  ASSERT_EQ(r.vertexes.size(), 5u);
+  EXPECT_EQ(r.vertexes[4].x, 0);
+  EXPECT_EQ(r.vertexes[4].y, 0);
+  ASSERT_EQ(r.segs.size(), 3u);
+  // Right sub-sector: the vertical seg, then the piece; left: the first piece.
+  EXPECT_EQ(r.segs[0].lineDef, 0);
+  EXPECT_EQ(r.segs[0].angle, 16384);
+  EXPECT_EQ(r.segs[1].lineDef, 1);
+  EXPECT_EQ(r.segs[1].start, 4);
+  EXPECT_EQ(r.segs[1].end, 3);
+  EXPECT_EQ(r.segs[1].offset, 128);
+  EXPECT_EQ(r.segs[1].angle, 0);
+  EXPECT_EQ(r.segs[2].start, 2);
+  EXPECT_EQ(r.segs[2].end, 4);
+  EXPECT_EQ(r.segs[2].offset, 0);
+  ASSERT_EQ(r.ssectors.size(), 2u);
+  EXPECT_EQ(r.ssectors[0].numSegs, 2);
+  EXPECT_EQ(r.ssectors[1].firstSeg, 2);
+  ASSERT_EQ(r.nodes.size(), 1u);
+  EXPECT_EQ(r.nodes[0].y, -256);
+  EXPECT_EQ(r.nodes[0].dy, 512);
+  EXPECT_EQ(r.nodes[0].minX1, 0);
+  EXPECT_EQ(r.nodes[0].maxX1, 128);
+  EXPECT_EQ(r.nodes[0].minY1, -256);
+  EXPECT_EQ(r.nodes[0].maxY1, 256);
+  EXPECT_EQ(r.nodes[0].minX2, -128);
+  EXPECT_EQ(r.nodes[0].maxX2, 0);
+  EXPECT_EQ(r.nodes[0].minY2, 0);
+  EXPECT_EQ(r.nodes[0].maxY2, 0);
+}
+
+// A diagonal seg that halves the list (2 | 2) against a vertical one that
+// leaves 3 | 1: the diagonal pays the split factor as if it split one seg.
+TEST(Nodes, DiagonalPaysTheSplitFactor) {
+  Level l;
+  l.vertexes = {{0, 0}, {100, 100}, {0, 200}, {0, 300}, {40, -60}, {60, -60}, {-60, 60}, {-40, 60}};
+  l.lineDefs = {{0, 1, 0, -1}, {2, 3, 1, -1}, {4, 5, 2, -1}, {6, 7, 3, -1}};
+  struct Case {
+    int splitFactor, chosen;
+  } cases[] = {{0, 0}, {1, 0} /* 3 against 3: the earlier */, {2, 1}, {8, 1}};
+  for (const Case &c : cases) {
+    nodesref::Builder ref(l, c.splitFactor);
+    EXPECT_EQ(ref.FirstChoice(), c.chosen) << c.splitFactor;
+    SplitFactor = int16_t(c.splitFactor);
+    Install(l);
+    int32_t count;
+    Seg *list = MakeSegList(&count);
+    Seg *chosen = FindNodeLine(list);
+    int index = 0;
+    for (Seg *s = list; s && s != chosen; s = s->next) index++;
+    EXPECT_EQ(index, c.chosen) << c.splitFactor;
+    while (list) {
+      Seg *next = list->next;
+      FreeFarMemory(list);
+      list = next;
+    }
+    Uninstall();
+    SplitFactor = 8;
+  }
+}
+
+// The crossing point and the 7-unit rule.
+TEST(Nodes, ComputeIntersection) {
+  struct Case {
+    int16_t p[4], q[4];
+    int ok;
+    int16_t x, y;
+  } cases[] = {
+      {{0, -256, 0, 256}, {-128, 10, 128, 10}, 1, 0, 10},
+      {{0, -256, 0, 256}, {-128, 0, 128, 0}, 1, 0, 0},
+      {{0, 0, 0, 256}, {-64, 7, 64, 7}, 0, 0, 0},     // 7 from the partition's start
+      {{0, 0, 0, 256}, {-64, 8, 64, 8}, 1, 0, 8},     // 8 is far enough
+      {{0, 0, 0, 256}, {-7, 100, 64, 100}, 0, 0, 0},  // 7 from the seg's start
+      {{0, 0, 0, 256}, {-8, 100, 64, 100}, 1, 0, 100},
+      {{0, 0, 0, 256}, {10, 0, 10, 50}, 0, 0, 0},     // parallel
+      {{0, 0, 100, 0}, {-50, 100, -49, -100}, 1, -49, 0},  // -49.5 truncates toward 0
+      {{0, 0, 100, 0}, {50, 100, 51, -100}, 1, 50, 0},     // 50.5 likewise
+  };
+  for (const Case &c : cases) {
+    NumVertexes = 4;
+    Vertexes = static_cast<Vertex *>(GetFarMemory(4 * sizeof(Vertex)));
+    Vertexes[0] = {c.p[0], c.p[1]};
+    Vertexes[1] = {c.p[2], c.p[3]};
+    Vertexes[2] = {c.q[0], c.q[1]};
+    Vertexes[3] = {c.q[2], c.q[3]};
+    Seg part{nullptr, 0, 1, 0, 0, 0, 0}, seg{nullptr, 2, 3, 0, 0, 0, 0};
+    int16_t x = 0, y = 0;
+    int ok = ComputeIntersection(&x, &y, &part, &seg);
+    EXPECT_EQ(ok, c.ok) << c.q[0] << "," << c.q[1];
+    if (ok && c.ok) {
+      EXPECT_EQ(x, c.x);
+      EXPECT_EQ(y, c.y);
+    }
+    FreeFarMemory(Vertexes);
+    Vertexes = nullptr;
+    NumVertexes = 0;
+  }
+}
+
+// ---- The program's builder against the plain one -------------------------------
+
+// A random level: segments between points of a small grid, so that many
+// are collinear, cross near ends, or have no length; one or two sides.
+Level RandomLevel(std::mt19937 &rng, int lines, int spread, int grid) {
+  Level l;
+  std::uniform_int_distribution<int> coord(-spread, spread), sides(0, 5);
+  auto point = [&] {
+    int x = coord(rng) / grid * grid, y = coord(rng) / grid * grid;
+    return nodesref::Level::V{int16_t(x), int16_t(y)};
+  };
+  for (int i = 0; i < lines; i++) {
+    int16_t a = int16_t(l.vertexes.size());
+    l.vertexes.push_back(point());
+    // Sometimes reuse an earlier vertex, or end where it starts.
+    int16_t b;
+    int pick = sides(rng);
+    if (pick == 0 && a > 0)
+      b = int16_t(std::uniform_int_distribution<int>(0, a - 1)(rng));
+    else if (pick == 1 && i % 7 == 0)
+      b = a;
+    else {
+      b = int16_t(l.vertexes.size());
+      l.vertexes.push_back(point());
+    }
+    int s = sides(rng);
+    l.lineDefs.push_back({a, b, int16_t(s == 0 ? -1 : 2 * i), int16_t(s < 3 ? 2 * i + 1 : -1)});
+  }
+  return l;
+}
+
+TEST(Nodes, SameAsPlainBuilderOnRandomLevels) {
+  std::mt19937 rng(1234);
+  struct Shape {
+    int lines, spread, grid;
+  } shapes[] = {{6, 64, 8}, {20, 128, 16}, {40, 256, 8}, {60, 512, 1}, {30, 32000, 64},
+                {25, 30000, 1}};
+  for (const Shape &sh : shapes)
+    for (int round = 0; round < 40; round++)
+      for (int sf : {8, 0, 3, 17, -2}) {
+        Level l = RandomLevel(rng, sh.lines, sh.spread, sh.grid);
+        nodesref::Result want = nodesref::Builder(l, sf).Build();
+        nodesref::Result got = BuildWithProgram(l, sf);
+        std::string d = Diff(want, got);
+        ASSERT_EQ(d, "") << "shape " << sh.lines << "/" << sh.spread << " round " << round
+                         << " split factor " << sf;
+      }
+}
+
+TEST(Nodes, SameAsPlainBuilderOnFreedoom2) {
+  std::vector<std::string> maps;
+#ifdef NDEBUG
+  for (int m = 1; m <= 32; m++) maps.push_back((m < 10 ? "MAP0" : "MAP") + std::to_string(m));
+#else
+  maps = {"MAP07", "MAP30", "MAP31"};  // the plain builder is slow without optimisation
+#endif
+  for (const std::string &map : maps) {
+    Level l = nodesref::ReadLevel(testutil::Freedoom2(), map);
+    ASSERT_FALSE(l.lineDefs.empty()) << map;
+    nodesref::Result want = nodesref::Builder(l, 8).Build();
+    nodesref::Result got = BuildWithProgram(l, 8);
+    EXPECT_EQ(Diff(want, got), "") << map;
+    EXPECT_GT(got.nodes.size(), 100u) << map;
+  }
+}
+
+// The kernels agree with each other on every seg and every chunk.
+TEST(Nodes, KernelsAgree) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> c(-300, 300);
+  const int32_t total = 1000;
+  std::vector<uint32_t> s(total), e(total), lo(total), hi(total);
+  std::vector<int32_t> size(total);
+  auto pack = [](int x, int y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; };
+  std::vector<const KernelFns *> fns = {&ScalarKernel};
+#if defined(__x86_64__) || defined(__i386__)
+  fns.push_back(&SSE2Kernel);
+  if (__builtin_cpu_supports("avx2")) fns.push_back(&AVX2Kernel);
+#endif
+  for (int round = 0; round < 50; round++) {
+    for (size_t i = 0; i < s.size(); i++) {
+      s[i] = pack(c(rng) / 10 * 10, c(rng) / 10 * 10);
+      e[i] = pack(c(rng) / 10 * 10, c(rng) / 10 * 10);
+      size[i] = c(rng) & 31;
+    }
+    int du = c(rng) / 30, dv = c(rng) / 30;
+    // Boxes, given by their corners farthest right and left of the line.
+    for (size_t i = 0; i < s.size(); i++) {
+      int x0 = c(rng) / 10 * 10, x1 = c(rng) / 10 * 10, y0 = c(rng) / 10 * 10,
+          y1 = c(rng) / 10 * 10;
+      if (x0 > x1) std::swap(x0, x1);
+      if (y0 > y1) std::swap(y0, y1);
+      hi[i] = pack(dv > 0 ? x1 : x0, du > 0 ? y0 : y1);
+      lo[i] = pack(dv > 0 ? x0 : x1, du > 0 ? y1 : y0);
+    }
+    KernelLine line{pack(c(rng) / 10 * 10, c(rng) / 10 * 10), pack(dv, -du)};
+    int32_t n = 1 + round * 19;
+    std::vector<int32_t> chunks;
+    for (int32_t k = 0; k * KERNEL_CHUNK < n; k++)
+      if (c(rng) > -150) chunks.push_back(k);
+    KernelCounts wantSegs{0, 0}, wantChunks{0, 0};
+    std::vector<int32_t> ws(total), gs(total), wc(total), gc(total);
+    int32_t wn = ScalarKernel.segs(line, s.data(), e.data(), n, chunks.data(),
+                                   int32_t(chunks.size()), &wantSegs, ws.data());
+    int32_t wcn = ScalarKernel.chunks(line, hi.data(), lo.data(), size.data(), n, &wantChunks,
+                                      wc.data());
+    for (const KernelFns *fn : fns) {
+      KernelCounts gotSegs{0, 0}, gotChunks{0, 0};
+      int32_t gn = fn->segs(line, s.data(), e.data(), n, chunks.data(), int32_t(chunks.size()),
+                            &gotSegs, gs.data());
+      ASSERT_EQ(gn, wn);
+      EXPECT_EQ(gotSegs.pos, wantSegs.pos);
+      EXPECT_EQ(gotSegs.neg, wantSegs.neg);
+      for (int32_t k = 0; k < gn; k++) EXPECT_EQ(gs[size_t(k)], ws[size_t(k)]);
+      int32_t gcn = fn->chunks(line, hi.data(), lo.data(), size.data(), n, &gotChunks, gc.data());
+      ASSERT_EQ(gcn, wcn);
+      EXPECT_EQ(gotChunks.pos, wantChunks.pos);
+      EXPECT_EQ(gotChunks.neg, wantChunks.neg);
+      for (int32_t k = 0; k < gcn; k++) EXPECT_EQ(gc[size_t(k)], wc[size_t(k)]);
+    }
+  }
+}
+
+}  // namespace
