@@ -22,6 +22,7 @@ Node *Nodes = nullptr;
 int16_t NumNodes = 0;
 int16_t MapMinX = 0, MapMinY = 0, MapMaxX = 0, MapMaxY = 0;
 int16_t MadeChanges = 0, MadeMapChanges = 0;
+int16_t VertexesRenumbered = 0;
 char **WTexture = nullptr;
 int16_t NumWTexture = 0;
 char **FTexture = nullptr;
@@ -57,6 +58,7 @@ void ForgetLevelData() {
   ForgetArray(LineDefs, NumLineDefs, LineDefsH);
   ForgetArray(SideDefs, NumSideDefs, SideDefsH);
   ForgetArray(Sectors, NumSectors, SectorsH);
+  VertexesRenumbered = 0;
   ObjectsNeeded(0);
 }
 

@@ -256,6 +256,9 @@ extern int16_t NumNodes;
 extern int16_t MapMinX, MapMinY, MapMaxX, MapMaxY;
 extern int16_t MadeChanges;     // the level differs from what was read or saved
 extern int16_t MadeMapChanges;  // the geometry changed: rebuild BSP data on saving
+// Reading renumbered a vertex that linedefs use (an unused one stood before
+// it): the file's VERTEXES and BSP data no longer match the linedefs.
+extern int16_t VertexesRenumbered;
 
 extern char **WTexture;  // sorted wall texture names; element 0 is "-"
 extern int16_t NumWTexture;

@@ -97,6 +97,7 @@ void SortNameList(char **list, int32_t count) {
 void ReadLevelData(int tens, int units) {
   if (NumThings || NumLineDefs || NumSideDefs || NumVertexes || NumSectors) ForgetLevelData();
   ObjectsNeeded(0);
+  VertexesRenumbered = 0;
   char name[32];
   std::snprintf(name, sizeof name, "MAP%d%d", tens, units);
   DisplayMessage(-1, -1, "Reading data for level %s...", name);
@@ -187,6 +188,7 @@ void ReadLevelData(int tens, int units) {
       if (v.x > MapMaxX) MapMaxX = v.x;
       if (v.y < MapMinY) MapMinY = v.y;
       if (v.y > MapMaxY) MapMaxY = v.y;
+      if (kept != i) VertexesRenumbered = 1;
       marks[i] = int16_t(kept++);
     }
     if (kept != NumVertexes) ProgError("inconsistency in the Vertexes data\n");
