@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "wad/wads.h"
 
@@ -271,7 +272,19 @@ extern int16_t NumFTexture;
 void ReadLevelData(int tens, int units);
 // Releases the arrays (and their swap files); harmless when nothing is loaded.
 void ForgetLevelData();
+// Writes the level into a new patch WAD holding its level group, rebuilding
+// the BSP data, REJECT and BLOCKMAP when the geometry changed, then reads the
+// file as a patch WAD.
 void SaveLevelData(const char *outfile);
+// Writes the NODES entries of the tree below node in post-order (child 1's
+// subtree, child 2's, the node), numbering the nodes from NumNodes on.
+void SaveNodes(FILE *file, Node *node);
+// Releases the tree below node, and node.
+void ForgetNodes(Node *node);
+// The level's BLOCKMAP as 16-bit words, in a new far block (words gets their
+// number), or null when its lists would lie beyond word 65535, where the
+// lump's offsets cannot point. meter, if given, hears the share done.
+uint16_t *MakeBlockMap(int32_t *words, void (*meter)(float));
 void ReadWTextureNames();
 void ForgetWTextureNames();
 void ReadFTextureNames();

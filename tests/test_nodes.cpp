@@ -265,6 +265,50 @@ TEST(Nodes, DiagonalPaysTheSplitFactor) {
   }
 }
 
+// A split when the vertices are all numbered: the build stops, releasing
+// what it made; one number fewer and it goes through.
+TEST(Nodes, SplitBeyondTheLastVertexNumber) {
+  for (int spare : {0, 1}) {
+    Level l;
+    l.vertexes.assign(size_t(MAX_BSP_OBJECTS - 4 - spare), {5000, 5000});
+    int16_t base = int16_t(l.vertexes.size());
+    l.vertexes.insert(l.vertexes.end(), {{0, -256}, {0, 256}, {-128, 0}, {128, 0}});
+    l.lineDefs = {{base, int16_t(base + 1), 0, -1}, {int16_t(base + 2), int16_t(base + 3), 1, -1}};
+    Install(l);
+    int32_t count;
+    Seg *list = MakeSegList(&count);
+    Node *root = nullptr;
+    int16_t child = 0;
+    int result = CreateNodes(&root, &child, list);
+    if (spare == 0) {
+      EXPECT_EQ(result, NODES_TOO_LARGE);
+      EXPECT_EQ(root, nullptr);
+      EXPECT_EQ(Segs, nullptr);
+      EXPECT_EQ(SSectors, nullptr);
+      EXPECT_EQ(NumSegs, 0);
+    } else {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(NumVertexes, MAX_BSP_OBJECTS);
+      EXPECT_EQ(NumSegs, 3);
+      for (Seg *s = Segs; s;) {
+        Seg *next = s->next;
+        FreeFarMemory(s);
+        s = next;
+      }
+      for (SSector *ss = SSectors; ss;) {
+        SSector *next = ss->next;
+        FreeMemory(ss);
+        ss = next;
+      }
+      FreeMemory(root);
+      Segs = LastSeg = nullptr;
+      SSectors = LastSSector = nullptr;
+      NumSegs = NumSSectors = 0;
+    }
+    Uninstall();
+  }
+}
+
 // The crossing point and the 7-unit rule.
 TEST(Nodes, ComputeIntersection) {
   struct Case {

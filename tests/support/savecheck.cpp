@@ -1,0 +1,261 @@
+#include "tests/support/savecheck.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace savecheck {
+
+namespace {
+
+int S16(const Bytes &b, size_t off) { return int16_t(testutil::Get16(b, off)); }
+int U16(const Bytes &b, size_t off) { return testutil::Get16(b, off); }
+
+bool OnPath(const std::string &prog) {
+  const char *path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  p += ":/usr/games";
+  std::istringstream dirs(p);
+  std::string d;
+  while (std::getline(dirs, d, ':'))
+    if (!d.empty() && access((d + "/" + prog).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+std::string Quote(const std::string &s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+WadImage::WadImage(const std::string &path) : data(testutil::ReadBytes(path)) {
+  if (data.size() < 12) return;
+  kind.assign(reinterpret_cast<const char *>(data.data()), 4);
+  uint32_t count = testutil::Get32(data, 4);
+  dirStart = testutil::Get32(data, 8);
+  for (uint32_t i = 0; i < count && dirStart + 16 * size_t(i) + 16 <= data.size(); i++) {
+    size_t at = dirStart + 16 * size_t(i);
+    std::string name(reinterpret_cast<const char *>(&data[at + 8]), 8);
+    name.resize(strnlen(name.c_str(), 8));
+    dir.push_back({testutil::Get32(data, at), testutil::Get32(data, at + 4), name});
+  }
+}
+
+int WadImage::Find(const std::string &name, int from) const {
+  for (size_t i = size_t(from); i < dir.size(); i++)
+    if (dir[i].name == name) return int(i);
+  return -1;
+}
+
+Bytes WadImage::Lump(int i) const {
+  const Entry &e = dir.at(size_t(i));
+  if (size_t(e.start) + e.size > data.size()) return Bytes();
+  return Bytes(data.begin() + e.start, data.begin() + e.start + e.size);
+}
+
+Bytes WadImage::LevelLump(const std::string &marker, const std::string &name) const {
+  int m = Find(marker);
+  if (m < 0) return Bytes();
+  int i = Find(name, m + 1);
+  return i < 0 || i > m + 10 ? Bytes() : Lump(i);
+}
+
+std::vector<std::string> CheckLevel(const WadImage &wad, const std::string &marker) {
+  std::vector<std::string> bad;
+  auto fail = [&](const std::string &what) {
+    if (bad.size() < 20) bad.push_back(marker + ": " + what);
+  };
+  static const char *const kNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                         "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+  int m = wad.Find(marker);
+  if (m < 0 || size_t(m) + 10 >= wad.dir.size()) {
+    fail("level group missing");
+    return bad;
+  }
+  for (int k = 0; k < 10; k++)
+    if (wad.dir[size_t(m + 1 + k)].name != kNames[k]) fail("lump " + std::to_string(k) + " misnamed");
+  if (!bad.empty()) return bad;
+  Bytes lineDefs = wad.Lump(m + 2), sideDefs = wad.Lump(m + 3), vertexes = wad.Lump(m + 4);
+  Bytes segs = wad.Lump(m + 5), ssectors = wad.Lump(m + 6), nodes = wad.Lump(m + 7);
+  Bytes sectors = wad.Lump(m + 8), reject = wad.Lump(m + 9), blockmap = wad.Lump(m + 10);
+  size_t nl = lineDefs.size() / 14, nsd = sideDefs.size() / 30, nv = vertexes.size() / 4;
+  size_t nseg = segs.size() / 12, nss = ssectors.size() / 4, nn = nodes.size() / 28;
+  size_t nsec = sectors.size() / 26;
+  auto vx = [&](size_t v) { return S16(vertexes, 4 * v); };
+  auto vy = [&](size_t v) { return S16(vertexes, 4 * v + 2); };
+
+  // Segs: on their linedefs, and chained along each side.
+  std::map<std::pair<size_t, int>, std::vector<size_t>> sides;
+  for (size_t s = 0; s < nseg; s++) {
+    size_t a = U16(segs, 12 * s), b = U16(segs, 12 * s + 2), l = U16(segs, 12 * s + 6);
+    int flip = S16(segs, 12 * s + 8), offset = S16(segs, 12 * s + 10);
+    if (a >= nv || b >= nv || l >= nl || (flip != 0 && flip != 1)) {
+      fail("seg " + std::to_string(s) + " out of range");
+      continue;
+    }
+    size_t la = U16(lineDefs, 14 * l), lb = U16(lineDefs, 14 * l + 2);
+    if (flip) std::swap(la, lb);
+    if (la >= nv || lb >= nv) {
+      fail("linedef " + std::to_string(l) + " out of range");
+      continue;
+    }
+    // Both ends near the side's line and inside its extent: split points are
+    // truncated to whole units, so each split may move a piece's end by up to
+    // a unit and a half off the line.
+    double lx = vx(lb) - vx(la), ly = vy(lb) - vy(la), len = std::hypot(lx, ly);
+    for (size_t p : {a, b}) {
+      double px = vx(p) - vx(la), py = vy(p) - vy(la);
+      double across = len > 0 ? std::fabs(px * ly - py * lx) / len : std::hypot(px, py);
+      double along = len > 0 ? (px * lx + py * ly) / len : 0;
+      if (across > 4 || along < -4 || along > len + 4)
+        fail("seg " + std::to_string(s) + " is off linedef " + std::to_string(l));
+    }
+    double dist = std::hypot(vx(a) - vx(la), vy(a) - vy(la));
+    if (std::fabs(dist - offset) > 4)
+      fail("seg " + std::to_string(s) + " has offset " + std::to_string(offset) + " for " +
+           std::to_string(dist));
+    sides[{l, flip}].push_back(s);
+  }
+  for (size_t l = 0; l < nl; l++)
+    for (int flip = 0; flip < 2; flip++) {
+      int sd = S16(lineDefs, 14 * l + (flip ? 12 : 10));
+      auto it = sides.find({l, flip});
+      if (sd < 0) {
+        if (it != sides.end()) fail("linedef " + std::to_string(l) + " has segs on a missing side");
+        continue;
+      }
+      if (size_t(sd) >= nsd) fail("linedef " + std::to_string(l) + " has a bad sidedef");
+      if (it == sides.end()) {
+        fail("side " + std::to_string(flip) + " of linedef " + std::to_string(l) + " has no seg");
+        continue;
+      }
+      size_t from = U16(lineDefs, 14 * l), to = U16(lineDefs, 14 * l + 2);
+      if (flip) std::swap(from, to);
+      // Follow the chain of shared vertices from the side's start to its end.
+      std::vector<size_t> left = it->second;
+      size_t at = from;
+      while (!left.empty()) {
+        auto next = std::find_if(left.begin(), left.end(),
+                                 [&](size_t s) { return size_t(U16(segs, 12 * s)) == at; });
+        if (next == left.end()) break;
+        at = U16(segs, 12 * *next + 2);
+        left.erase(next);
+      }
+      if (!left.empty() || at != to)
+        fail("side " + std::to_string(flip) + " of linedef " + std::to_string(l) +
+             " is not covered by a chain of segs");
+    }
+
+  // Sub-sectors cover the segs in order.
+  size_t next = 0;
+  for (size_t i = 0; i < nss; i++) {
+    size_t count = U16(ssectors, 4 * i), first = U16(ssectors, 4 * i + 2);
+    if (count == 0 || first != next) fail("sub-sector " + std::to_string(i) + " misplaced");
+    next = first + count;
+  }
+  if (next != nseg) fail("sub-sectors do not cover the segs");
+
+  // Nodes: children written before their parents, each used once.
+  std::vector<int> ssUsed(nss, 0), nodeUsed(nn, 0);
+  for (size_t i = 0; i < nn; i++)
+    for (int k = 0; k < 2; k++) {
+      size_t child = U16(nodes, 28 * i + 24 + 2 * size_t(k));
+      if (child & 0x8000) {
+        if ((child & 0x7FFF) >= nss)
+          fail("node " + std::to_string(i) + " names sub-sector " + std::to_string(child & 0x7FFF));
+        else
+          ssUsed[child & 0x7FFF]++;
+      } else if (child >= i) {
+        fail("node " + std::to_string(i) + " names node " + std::to_string(child));
+      } else {
+        nodeUsed[child]++;
+      }
+    }
+  for (size_t i = 0; i < nss; i++)
+    if (ssUsed[i] != (nn > 0 ? 1 : 0)) fail("sub-sector " + std::to_string(i) + " used " + std::to_string(ssUsed[i]) + " times");
+  for (size_t i = 0; i + 1 < nn; i++)
+    if (nodeUsed[i] != 1) fail("node " + std::to_string(i) + " used " + std::to_string(nodeUsed[i]) + " times");
+
+  if (reject.size() != (nsec * nsec + 7) / 8) fail("REJECT size " + std::to_string(reject.size()));
+  if (blockmap.size() >= 8) {
+    size_t cols = U16(blockmap, 4), rows = U16(blockmap, 6), words = blockmap.size() / 2;
+    for (size_t b = 0; b < cols * rows && 4 + b < words; b++) {
+      size_t at = U16(blockmap, 8 + 2 * b);
+      if (at >= words || U16(blockmap, 2 * at) != 0) {
+        fail("blockmap list " + std::to_string(b) + " misplaced");
+        break;
+      }
+      while (at < words && U16(blockmap, 2 * at) != 0xFFFF) at++;
+      if (at >= words) fail("blockmap list " + std::to_string(b) + " unterminated");
+    }
+  } else if (!blockmap.empty()) {
+    fail("BLOCKMAP too short");
+  }
+  return bad;
+}
+
+std::string EngineMissing() {
+  if (!OnPath("chocolate-doom")) return "chocolate-doom is not installed";
+  if (!OnPath("xvfb-run")) return "xvfb-run (package xvfb) is not installed";
+  if (!testutil::FileExists(testutil::Freedoom2())) return "freedoom2.wad is not installed";
+  return "";
+}
+
+Bytes WalkingDemo(int map, int tics) {
+  Bytes d = {109, 2, 1, uint8_t(map), 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  for (int t = 0; t < tics; t++) {
+    // Run forward, turning now and then, and strafe a little.
+    int phase = (t / 35) % 4;
+    d.push_back(uint8_t(int8_t(phase == 3 ? -25 : 50)));
+    d.push_back(uint8_t(int8_t(phase == 1 ? 24 : 0)));
+    d.push_back(uint8_t(phase == 2 ? 4 : 0));
+    d.push_back(0);
+  }
+  d.push_back(0x80);
+  return d;
+}
+
+std::vector<std::string> PlayLevels(const std::vector<Play> &plays, const std::string &dir,
+                                    int tics) {
+  std::vector<std::string> results(plays.size());
+  std::ostringstream script;
+  script << "cd " << Quote(dir) << " || exit 1\n";
+  for (size_t i = 0; i < plays.size(); i++) {
+    std::string demo = dir + "/demo" + std::to_string(i) + ".lmp";
+    Bytes d = WalkingDemo(plays[i].map, tics);
+    std::ofstream(demo, std::ios::binary).write(reinterpret_cast<const char *>(d.data()),
+                                               std::streamsize(d.size()));
+    std::string log = dir + "/play" + std::to_string(i) + ".txt";
+    // Two at a time, in a small window (drawing it is the slow part).
+    script << "(timeout 60 chocolate-doom -iwad " << Quote(testutil::Freedoom2()) << " -file "
+           << Quote(plays[i].wad) << " -nosound -nogui -width 320 -height 200 -timedemo "
+           << Quote(demo) << " > " << Quote(log) << " 2>&1; echo \"status $?\" >> " << Quote(log)
+           << ") &\n";
+    if (i % 2 == 1 || i + 1 == plays.size()) script << "wait\n";
+  }
+  std::string scriptPath = dir + "/play.sh";
+  testutil::WriteFile(scriptPath, script.str());
+  std::string cmd = "env HOME=" + Quote(dir) + " SDL_AUDIODRIVER=dummy PATH=\"$PATH:/usr/games\" " +
+                    "xvfb-run -a -s '-screen 0 640x480x24' sh " + Quote(scriptPath) +
+                    " > " + Quote(dir + "/xvfb.txt") + " 2>&1";
+  int rc = std::system(cmd.c_str());
+  for (size_t i = 0; i < plays.size(); i++) {
+    std::string out = testutil::ReadFile(dir + "/play" + std::to_string(i) + ".txt");
+    std::string want = "timed " + std::to_string(tics) + " gametics";
+    if (out.find(want) == std::string::npos)
+      results[i] = "MAP" + std::to_string(plays[i].map) + " did not play through (xvfb-run " +
+                   std::to_string(rc) + "):\n" + out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  }
+  return results;
+}
+
+}  // namespace savecheck

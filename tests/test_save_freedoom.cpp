@@ -1,0 +1,94 @@
+// Every level of freedoom2.wad saved after a change of geometry: the saved
+// files read back and checked, and played in chocolate-doom.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/levels.h"
+#include "memory/swapmem.h"
+#include "platform/heap.h"
+#include "shell/vek2.h"
+#include "tests/support/savecheck.h"
+#include "tests/support/testutil.h"
+#include "wad/wads.h"
+
+namespace {
+
+const char *Keep(const std::string &s) {
+  static std::vector<std::unique_ptr<std::string>> names;
+  names.push_back(std::make_unique<std::string>(s));
+  return names.back()->c_str();
+}
+
+std::string MapName(int map) { return (map < 10 ? "MAP0" : "MAP") + std::to_string(map); }
+
+struct FreedoomSave : ::testing::Test {
+  std::string dir;
+  void SetUp() override {
+    HeapClearLimit();
+    InitSwap();
+    setenv("VEK2_VIDEO", "headless", 1);
+    dir = testutil::MakeTempDir("savefd");
+    setenv("TMPDIR", dir.c_str(), 1);
+    Expert = 1;
+  }
+  void TearDown() override {
+    ForgetLevelData();
+    CloseWadFiles();
+    Level = nullptr;
+    Expert = 0;
+    MadeChanges = MadeMapChanges = 0;
+    unsetenv("TMPDIR");
+  }
+  // Moves vertex 0 of each level one unit east and saves the level into a
+  // file of its own; returns the files.
+  std::vector<std::string> SaveAll() {
+    OpenMainWad(Keep(testutil::Freedoom2()));
+    std::vector<std::string> files;
+    for (int map = 1; map <= 32; map++) {
+      ReadLevelData(map / 10, map % 10);
+      int16_t vertexes = NumVertexes;
+      ObjectsNeeded(OBJ_VERTEXES, 0);
+      Vertexes[0].x++;
+      MadeChanges = MadeMapChanges = 1;
+      std::string path = dir + "/" + MapName(map) + ".WAD";
+      SaveLevelData(Keep(path));
+      EXPECT_EQ(NumVertexes, vertexes) << map;
+      EXPECT_EQ(MadeMapChanges, 0) << map;
+      EXPECT_EQ(NumSegs, 0);
+      EXPECT_EQ(Segs, nullptr);
+      ForgetLevelData();
+      files.push_back(path);
+    }
+    return files;
+  }
+};
+
+TEST_F(FreedoomSave, EveryLevelIsConsistent) {
+  std::vector<std::string> files = SaveAll();
+  savecheck::WadImage original(testutil::Freedoom2());
+  for (int map = 1; map <= 32; map++) {
+    savecheck::WadImage got(files[size_t(map - 1)]);
+    for (const std::string &fault : savecheck::CheckLevel(got, MapName(map))) ADD_FAILURE() << fault;
+    EXPECT_EQ(got.LevelLump(MapName(map), "LINEDEFS"), original.LevelLump(MapName(map), "LINEDEFS"));
+    EXPECT_EQ(got.LevelLump(MapName(map), "THINGS"), original.LevelLump(MapName(map), "THINGS"));
+  }
+}
+
+// Playing 32 levels takes a while; the optimised build is enough for it.
+TEST_F(FreedoomSave, EveryLevelPlaysInChocolateDoom) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "played in the optimised build only";
+#endif
+  std::string missing = savecheck::EngineMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  std::vector<std::string> files = SaveAll();
+  std::vector<savecheck::Play> plays;
+  for (int map = 1; map <= 32; map++) plays.push_back({files[size_t(map - 1)], map});
+  std::vector<std::string> results = savecheck::PlayLevels(plays, dir, 210);
+  for (const std::string &r : results) EXPECT_EQ(r, "");
+}
+
+}  // namespace
