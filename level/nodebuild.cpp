@@ -898,28 +898,9 @@ void Builder::Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rig
 int16_t Builder::MakeSSector(int32_t lo, int32_t hi) {
   std::sort(wid_.begin() + lo, wid_.begin() + hi,
             [&](int32_t a, int32_t b) { return rank_[size_t(a)] < rank_[size_t(b)]; });
-  SSector *ss = static_cast<SSector *>(GetMemory(sizeof(SSector)));
-  ss->next = nullptr;
-  ss->firstSeg = NumSegs;
-  for (int32_t i = lo; i < hi; i++) {
-    Seg *s = rec_[size_t(wid_[size_t(i)])];
-    s->next = nullptr;
-    if (LastSeg)
-      LastSeg->next = s;
-    else
-      Segs = s;
-    LastSeg = s;
-    NumSegs++;
-  }
-  ss->numSegs = int16_t(NumSegs - ss->firstSeg);
-  if (LastSSector)
-    LastSSector->next = ss;
-  else
-    SSectors = ss;
-  LastSSector = ss;
-  NumSSectors++;
-  ShowProgress(6);
-  return int16_t(NumSSectors - 1);
+  Seg *head = nullptr, *tail = nullptr;
+  for (int32_t i = lo; i < hi; i++) StoreInSegList(rec_[size_t(wid_[size_t(i)])], &head, &tail);
+  return CreateSSector(head);
 }
 
 // Releases everything built: every seg record, the sub-sectors and the nodes.

@@ -125,6 +125,22 @@ void WriteRecords(LumpWriter &out, const char *name, int32_t count, int32_t size
   out.Write(name, data.data(), int32_t(data.size()));
 }
 
+// Writes a list of records as a lump, releasing each record.
+template <typename Rec>
+void WriteList(LumpWriter &out, const char *name, Rec *list, int32_t size,
+               void (*put)(const Rec &, uint8_t *), void (*release)(void *)) {
+  std::vector<uint8_t> data;
+  for (Rec *r = list; r;) {
+    size_t at = data.size();
+    data.resize(at + size_t(size));
+    put(*r, data.data() + at);
+    Rec *next = r->next;
+    release(r);
+    r = next;
+  }
+  out.Write(name, data.data(), int32_t(data.size()));
+}
+
 }  // namespace
 
 // ---- The BSP data ------------------------------------------------------------------
@@ -379,28 +395,9 @@ void SaveLevelData(const char *outfile) {
   }
 
   if (rebuild) {
-    std::vector<uint8_t> data;
-    data.reserve(size_t(NumSegs) * SEG_SIZE);
-    for (Seg *s = Segs; s;) {
-      uint8_t b[SEG_SIZE];
-      SegToBytes(*s, b);
-      data.insert(data.end(), b, b + SEG_SIZE);
-      Seg *next = s->next;
-      FreeFarMemory(s);
-      s = next;
-    }
-    out.Write("SEGS", data.data(), int32_t(data.size()));
+    WriteList(out, "SEGS", Segs, SEG_SIZE, &SegToBytes, &FreeFarMemory);
     Segs = LastSeg = nullptr;
-    data.clear();
-    for (SSector *s = SSectors; s;) {
-      uint8_t b[SSECTOR_SIZE];
-      SSectorToBytes(*s, b);
-      data.insert(data.end(), b, b + SSECTOR_SIZE);
-      SSector *next = s->next;
-      FreeMemory(s);
-      s = next;
-    }
-    out.Write("SSECTORS", data.data(), int32_t(data.size()));
+    WriteList(out, "SSECTORS", SSectors, SSECTOR_SIZE, &SSectorToBytes, &FreeMemory);
     SSectors = LastSSector = nullptr;
     out.Begin("NODES");
     NumNodes = 0;
