@@ -86,21 +86,71 @@ int16_t PointerMapY() { return MapY(PointerY); }
 // Each of these is the single place where its command plugs in; until then the
 // key behaves as a key without a meaning.
 
-void SaveLevel(EditorState &) { Beep(); }           // F2
-void SaveLevelAs(EditorState &) { Beep(); }         // F3
 void EditPreferences(EditorState &) { Beep(); }     // F5
 void MiscOperationsKey(EditorState &) { Beep(); }   // F8 and the Misc menu
 void StandardObjectKey(EditorState &) { Beep(); }   // F9 and the Objects menu
 void CheckLevelKey(EditorState &) { Beep(); }       // F10 and the Check menu
 void EditObjects(EditorState &) { Beep(); }         // Enter
-// Q with unsaved changes: saving comes later, so the key refuses and stays.
-bool SaveBeforeQuit(EditorState &st) {
-  Beep();
-  st.redraw = true;
-  return false;
-}
 // Vertices placed or dragged are not merged with their neighbours yet.
 void MergeVertices(SelPtr *) {}
+
+// ---- Saving -----------------------------------------------------------------
+
+// F2: the starting positions are checked, then the level is saved into the
+// file the user names.
+void SaveLevel(EditorState &st) {
+  if (CheckStartingPos()) {
+    char *outfile = GetWadFileName(st.tens, st.units);
+    if (outfile) {
+      SaveLevelData(outfile);
+      FreeMemory(outfile);
+    }
+  }
+  st.redraw = true;
+}
+
+// F3: the level is saved under another MAPxy slot. The target's master
+// directory entries are pointed at the current level's lumps first, so that
+// the lumps the save copies come from the level being edited.
+void SaveLevelAs(EditorState &st) {
+  st.redraw = true;
+  if (!CheckStartingPos()) return;
+  char *outfile = GetWadFileName(st.tens, st.units);
+  if (!outfile) return;
+  int16_t tens = st.tens, units = st.units;
+  SelectLevel(&tens, &units);
+  if (tens + units > 0) {
+    // A cancelled chooser keeps the digits of the level being edited.
+    st.tens = tens;
+    st.units = units;
+    char name[16];
+    snprintf(name, sizeof name, "MAP%d%d", tens, units);
+    MasterDirEntry *target = FindMasterDir(MasterDir, name);
+    if (target && Level) {
+      MasterDirEntry *to = target, *from = Level;
+      for (int n = 0; n < 11 && to && from; n++, to = to->next, from = from->next) {
+        to->wadFile = from->wadFile;
+        if (n > 0) to->entry = from->entry;
+      }
+      Level = target;
+      SaveLevelData(outfile);
+    }
+  }
+  FreeMemory(outfile);
+}
+
+// Q with unsaved changes: saved into the file the user names, and the loop is
+// left; a cancelled name stays in the editor.
+bool SaveBeforeQuit(EditorState &st) {
+  char *outfile = GetWadFileName(st.tens, st.units);
+  if (!outfile) {
+    st.redraw = true;
+    return false;
+  }
+  SaveLevelData(outfile);
+  FreeMemory(outfile);
+  return true;
+}
 
 // ---- Selection helpers ------------------------------------------------------
 
@@ -483,7 +533,9 @@ void ExecuteKey(EditorState &st) {
     Beep();
   } else if (letter == 'Q') {
     ForgetSelection(&st.selected);
-    if (!MadeChanges)
+    if (!CheckStartingPos())
+      st.redraw = true;
+    else if (!MadeChanges)
       st.leave = true;
     else if (SaveBeforeQuit(st))
       st.leave = true;

@@ -333,9 +333,10 @@ TEST_F(Editor, MenusAndTheMenuBar) {
   EXPECT_EQ(Things[2].y, MapY(8));
   EXPECT_EQ(NumSectors, 3);
   EXPECT_EQ(InfoShown, 0);
-  // Quit from the File menu with nothing changed leaves at once.
+  // Quit from the File menu with nothing changed leaves once the question
+  // about the missing player 2 start is answered no.
   TwoRooms();
-  Run("key Alt+F\nkey 4\n");
+  Run("key Alt+F\nkey 4\nkey n\n");
   EXPECT_EQ(MadeChanges, 0);
 }
 
@@ -428,8 +429,10 @@ TEST_F(Editor, DeleteAsksOutsideThingsUnlessExpert) {
 
 TEST_F(Editor, EscAndQuitWithUnsavedChanges) {
   TwoRooms();
-  // Esc ends a drag, then asks; n stays; Q beeps and stays; Esc y leaves.
-  Run("key Ins\nkey D\nkey Esc\nkey Esc\nkey n\nkey Q\nkey Esc\nkey y\n");
+  // Esc ends a drag, then asks; n stays; Q asks about the missing player 2
+  // start and y stays; Q, n and a cancelled file name stay too; Esc y leaves.
+  Run("key Ins\nkey D\nkey Esc\nkey Esc\nkey n\nkey Q\nkey y\nkey Q\nkey n\nkey Esc\n"
+      "key Esc\nkey y\n");
   EXPECT_EQ(NumThings, 3);
 }
 
