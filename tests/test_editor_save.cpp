@@ -1,0 +1,197 @@
+// Saving from the editor through the real binary: F2 into a patch WAD with
+// the backup of the file the level came from, F3 under another level slot, Q
+// with unsaved changes, and the ways a save is refused or cancelled. The
+// saved files are read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/testutil.h"
+#include "tests/vek2_test.h"
+
+using namespace testutil;
+
+namespace {
+
+// A square room with all four player starts and four deathmatch starts
+// (so that saving asks nothing about them), and BSP lumps of bytes that tell
+// each level apart: a save that changes only things copies them.
+void AddRoom(WadBuilder &w, const std::string &marker, uint8_t tag,
+             const std::vector<int> &types = {1, 2, 3, 4, 11, 11, 11, 11}) {
+  Bytes things, lines, sides, vertexes, sectors;
+  for (size_t i = 0; i < types.size(); i++) {
+    Put16(things, 32 + 16 * int(i));
+    Put16(things, 64);
+    Put16(things, 90);
+    Put16(things, types[i]);
+    Put16(things, 7);
+  }
+  const int corner[4][2] = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
+  for (int i = 0; i < 4; i++) {
+    Put16(vertexes, corner[i][0]);
+    Put16(vertexes, corner[i][1]);
+    for (int v : {i, (i + 1) % 4, 1, 0, 0, i, -1}) Put16(lines, v);
+    Put16(sides, 0);
+    Put16(sides, 0);
+    for (const char *tex : {"-", "-", "STARTAN3"}) PutName(sides, tex);
+    Put16(sides, 0);
+  }
+  Put16(sectors, 0);
+  Put16(sectors, 128);
+  PutName(sectors, "FLOOR4_8");
+  PutName(sectors, "CEIL3_5");
+  for (int v : {160, 0, 0}) Put16(sectors, v);
+  w.Add(marker);
+  w.Add("THINGS", things).Add("LINEDEFS", lines).Add("SIDEDEFS", sides).Add("VERTEXES", vertexes);
+  w.Add("SEGS", Bytes(24, tag)).Add("SSECTORS", Bytes(8, uint8_t(tag + 1)));
+  w.Add("NODES", Bytes(28, uint8_t(tag + 2))).Add("SECTORS", sectors);
+  w.Add("REJECT", Bytes(1, uint8_t(tag + 3))).Add("BLOCKMAP", Bytes(20, uint8_t(tag + 4)));
+}
+
+// The lump of the level group that starts at the marker.
+Bytes LevelLump(const vt::Wad &w, const std::string &marker, const std::string &name) {
+  for (size_t i = 0; i < w.lumps.size(); i++)
+    if (w.lumps[i].name == marker)
+      for (size_t k = i + 1; k < w.lumps.size() && k <= i + 10; k++)
+        if (w.lumps[k].name == name) return w.lumps[k].data;
+  return {};
+}
+
+const char *const kCopied[] = {"VERTEXES", "SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"};
+
+class EditorSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempDir("editorsave");
+    WadBuilder iwad = MiniIwad({});
+    AddRoom(iwad, "MAP01", 0x10);
+    AddRoom(iwad, "MAP02", 0x20);
+    iwad.Write(dir_ + "/doom2.wad", "IWAD");
+  }
+  // Runs the prompt commands with the editor's keys; the script starts
+  // without a mouse, with the pointer in the middle of the room.
+  RunResult Run(const std::string &prompt, const std::string &keys,
+                const std::vector<std::string> &args = {}) {
+    WriteFile(dir_ + "/script.txt", "nomouse\n" + keys);
+    std::vector<std::string> all = {"+reminder1"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunVek2(dir_, all, prompt,
+                   {{"VEK2_VIDEO", "headless"}, {"VEK2_INPUT", dir_ + "/script.txt"}});
+  }
+  std::string Path(const std::string &name) { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+// Ins adds a thing (a change that leaves the geometry alone).
+const std::string kAddThing = "key Ins\n";
+
+TEST_F(EditorSave, SavingIntoThePatchWadItCameFromKeepsABackup) {
+  WadBuilder pwad;
+  AddRoom(pwad, "MAP01", 0x30);
+  pwad.Write(Path("MYLEVEL.WAD"), "PWAD");
+  const vt::Wad orig = vt::ReadWad(Path("MYLEVEL.WAD"));
+  WriteFile(Path("MYLEVEL.BAK"), "an older backup");
+
+  // Two saves into the proposed name: each moves the file before it aside.
+  auto r = Run("E 1\nQ\n", kAddThing + "key F2\nkey Enter\n" + kAddThing +
+                               "key F2\nkey Enter\nkey Q\n",
+               {"-pw", "MYLEVEL.WAD"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  vt::Wad saved = vt::ReadWad(Path("MYLEVEL.WAD"));
+  vt::Wad backup = vt::ReadWad(Path("MYLEVEL.BAK"));
+  EXPECT_EQ(LevelLump(saved, "MAP01", "THINGS").size(), 10u * 10);
+  EXPECT_EQ(LevelLump(backup, "MAP01", "THINGS").size(), 10u * 9);  // the first save
+  // The unchanged lumps were copied from the backups, byte for byte.
+  for (const char *name : kCopied) {
+    EXPECT_EQ(LevelLump(saved, "MAP01", name), LevelLump(orig, "MAP01", name)) << name;
+    EXPECT_EQ(LevelLump(backup, "MAP01", name), LevelLump(orig, "MAP01", name)) << name;
+  }
+  EXPECT_FALSE(FileExists(Path("MAP01.WAD")));
+}
+
+TEST_F(EditorSave, SaveUnderAnotherSlot) {
+  // F3 writes MAP01 as MAP02 into the named file; the lumps it copies are
+  // MAP01's. The chooser proposes MAP01 (the tens digit and 1), so MAP02 is
+  // typed.
+  auto r = Run("E 1\nQ\n", kAddThing + "key F3\ntype AS02.WAD\nkey Enter\ntype MAP02\nkey Enter\n"
+                                       "key Q\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  vt::Wad saved = vt::ReadWad(Path("AS02.WAD"));
+  vt::Wad iwad = vt::ReadWad(Path("doom2.wad"));
+  ASSERT_EQ(saved.lumps.size(), 11u);
+  EXPECT_EQ(saved.lumps[0].name, "MAP02");
+  EXPECT_EQ(LevelLump(saved, "MAP02", "THINGS").size(), 10u * 9);
+  for (const char *name : kCopied)
+    EXPECT_EQ(LevelLump(saved, "MAP02", name), LevelLump(iwad, "MAP01", name)) << name;
+
+  // A cancelled slot chooser writes nothing, and the level keeps its number:
+  // F2 then proposes MAP01.WAD and writes MAP01.
+  r = Run("E 1\nQ\n", kAddThing + "key F3\ntype AS.WAD\nkey Enter\nkey Esc\n" +
+                          "key F2\nkey Enter\nkey Q\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_FALSE(FileExists(Path("AS.WAD")));
+  vt::Wad map01 = vt::ReadWad(Path("MAP01.WAD"));
+  ASSERT_EQ(map01.lumps.size(), 11u);
+  EXPECT_EQ(map01.lumps[0].name, "MAP01");
+}
+
+TEST_F(EditorSave, QuitWithChangesSavesAndLeaves) {
+  // Q asks for the file name, saves and leaves; the prompt goes on with the
+  // saved file open as a patch WAD.
+  auto r = Run("E 2\nW\nQ\n", kAddThing + "key Q\nkey Enter\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  vt::Wad saved = vt::ReadWad(Path("MAP02.WAD"));
+  EXPECT_EQ(LevelLump(saved, "MAP02", "THINGS").size(), 10u * 9);
+  std::vector<std::string> out = vt::Commands(r.out);
+  ASSERT_GE(out.size(), 3u);
+  EXPECT_NE(out[2].find("MAP02.WAD"), std::string::npos) << out[2];
+}
+
+TEST_F(EditorSave, RefusedOrCancelledSavesWriteNothingAndStay) {
+  // Each save is abandoned, and the keys after it still reach the editor: the
+  // last save writes LAST.WAD. The main WAD's name brings the box back.
+  struct Case {
+    const char *what;
+    std::vector<int> things;
+    std::string keys;
+  } cases[] = {
+      {"cancelled name", {1, 2, 3, 4, 11, 11, 11, 11}, "key F2\nkey Esc\n"},
+      {"cancelled name on Q", {1, 2, 3, 4, 11, 11, 11, 11}, "key Q\nkey Esc\n"},
+      {"back to the editor for player 2", {1, 3, 4, 11, 11, 11, 11}, "key F2\nkey y\n"},
+      {"back to the editor on Q", {1, 2, 3, 4, 11}, "key Q\nkey y\n"},
+      {"no player 1, not saved", {2, 3, 4}, "key F2\nkey n\n"},
+      {"F3 refused", {1, 3, 4, 11, 11, 11, 11}, "key F3\nkey y\n"},
+      {"F3 with a cancelled name", {1, 2, 3, 4, 11, 11, 11, 11}, "key F3\nkey Esc\n"},
+      {"the main WAD", {1, 2, 3, 4, 11, 11, 11, 11},
+       "key F2\ntype DOOM2.WAD\nkey Enter\nkey Esc\n"},
+  };
+  for (const Case &c : cases) {
+    WadBuilder iwad = MiniIwad({});
+    AddRoom(iwad, "MAP01", 0x10, c.things);
+    iwad.Write(Path("doom2.wad"), "IWAD");
+    const Bytes before = ReadBytes(Path("doom2.wad"));
+    // The answers that the last save needs for the same starting positions.
+    std::string answers;
+    bool p[5] = {};
+    int dm = 0;
+    for (int t : c.things) {
+      if (t <= 4) p[t] = true;
+      dm += t == 11;
+    }
+    if (!p[1]) answers = "key y\n";
+    else if (!p[2] || !p[3] || !p[4] || dm < 4) answers = "key n\n";
+    auto r = Run("E 1\nQ\n", kAddThing + c.keys + "key F2\n" + answers +
+                                 "type LAST.WAD\nkey Enter\nkey Esc\n");
+    ASSERT_EQ(r.status, 0) << c.what << r.out << r.err;
+    for (const char *name : {"MAP01.WAD", "DOOM2.BAK", "doom2.BAK", "AS.WAD"})
+      EXPECT_FALSE(FileExists(Path(name))) << c.what << ": " << name;
+    EXPECT_EQ(ReadBytes(Path("doom2.wad")), before) << c.what;
+    EXPECT_EQ(LevelLump(vt::ReadWad(Path("LAST.WAD")), "MAP01", "THINGS").size(),
+              10u * (c.things.size() + 1))
+        << c.what;
+    std::remove(Path("LAST.WAD").c_str());
+  }
+}
+
+}  // namespace
