@@ -5,7 +5,7 @@ set -euo pipefail
 what=${1:-run}
 pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev freedoom)
 if [ "$what" = test ]; then
-  pkgs+=(googletest libgtest-dev libbenchmark-dev chocolate-doom xvfb zdbsp)
+  pkgs+=(googletest libgtest-dev libbenchmark-dev chocolate-doom xvfb xauth zdbsp)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
