@@ -42,6 +42,7 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/objects.h"
@@ -152,6 +153,7 @@ class Workers {
 constexpr int64_t kNoScore = INT64_MAX;
 constexpr int32_t kResolveRun = 32;        // crossings resolved between two checks
 constexpr int64_t kParallelWork = 400000;  // lines x segs worth more threads
+constexpr int32_t kShortList = 12;         // lists scored candidate by candidate
 
 // The line a seg lies on: reduced direction (u, v) with u > 0, or u = 0 and
 // v > 0, and the constant c = x*v - y*u of its points; orient tells whether
@@ -161,6 +163,20 @@ struct SegLine {
   int64_t c;
   int8_t orient;
   bool degenerate;  // start and end at the same place
+  int32_t id;       // the line's number, the same for all segs on it
+};
+
+struct LineKey {
+  int32_t u, v;
+  int64_t c;
+  bool operator==(const LineKey &o) const { return u == o.u && v == o.v && c == o.c; }
+};
+struct LineKeyHash {
+  size_t operator()(const LineKey &k) const {
+    uint64_t h = uint64_t(k.c) * 0x9E3779B97F4A7C15ull ^
+                 (uint64_t(uint32_t(k.u)) << 32 | uint32_t(k.v)) * 0xC2B2AE3D27D4EB4Full;
+    return size_t(h ^ (h >> 29));
+  }
 };
 
 // One infinite line of the current list and the candidates on it.
@@ -261,6 +277,7 @@ class Builder {
   int64_t ScoreCandidate(int32_t lo, const std::vector<int32_t> &order, int32_t ci, int64_t best,
                          bool *valid) const;
   int32_t FindBestPlain(int32_t lo, int32_t hi);
+  int32_t FindBestShort(int32_t lo, int32_t hi);
   void MakeChunks(int32_t lo, int32_t hi);
   void GroupLines(int32_t lo, int32_t hi);
   void Bound(LineRec &line, int32_t lo, Scratch &sc) const;
@@ -292,14 +309,17 @@ class Builder {
   // (max x, min y), (max x, max y) of each, and sizes.
   std::vector<uint32_t> corner_[4];
   std::vector<int32_t> chunkSize_;
+  int32_t chunkCount_ = 0;
 
   // Lines of the current list.
   std::vector<LineRec> lines_;
-  std::vector<int32_t> order_;  // lines in order of their bounds
+  std::vector<uint64_t> order_;  // lines in order of their bounds
+  std::vector<int32_t> shortOrder_;
   std::vector<int32_t> lineOf_, members_, degenerate_, fill_;
   std::vector<EndPoint> sorted_;
-  std::vector<int32_t> hashSlot_;
-  std::vector<uint32_t> hashStamp_;
+  std::unordered_map<LineKey, int32_t, LineKeyHash> lineIds_;
+  std::vector<uint32_t> lineStamp_;  // by line number: stamp_ when in this list
+  std::vector<int32_t> lineLocal_;   // its index in lines_ then
   uint32_t stamp_ = 0;
   std::vector<Scratch> scratch_;
 
@@ -337,7 +357,16 @@ SegLine LineOf(int16_t sx, int16_t sy, int16_t ex, int16_t ey) {
 void Builder::SetCoords(int32_t id, int16_t sx, int16_t sy, int16_t ex, int16_t ey) {
   ps_[size_t(id)] = Pack(sx, sy);
   pe_[size_t(id)] = Pack(ex, ey);
-  line_[size_t(id)] = LineOf(sx, sy, ex, ey);
+  SegLine l = LineOf(sx, sy, ex, ey);
+  if (!l.degenerate) {
+    auto found = lineIds_.emplace(LineKey{l.u, l.v, l.c}, int32_t(lineIds_.size()));
+    l.id = found.first->second;
+    if (size_t(l.id) >= lineStamp_.size()) {
+      lineStamp_.resize(size_t(l.id) + 1, 0);
+      lineLocal_.resize(size_t(l.id) + 1, 0);
+    }
+  }
+  line_[size_t(id)] = l;
 }
 
 int32_t Builder::NewSeg(Seg *rec, int32_t rank, int16_t sx, int16_t sy, int16_t ex, int16_t ey) {
@@ -386,8 +415,8 @@ void Builder::LoadList(Seg *list) {
   }
   std::sort(keys.begin(), keys.end());
   wid_.resize(size_t(n));
-  wS_.resize(size_t(n));
-  wE_.resize(size_t(n));
+  wS_.resize(size_t(n) + KERNEL_PAD);
+  wE_.resize(size_t(n) + KERNEL_PAD);
   for (int32_t i = 0; i < n; i++) {
     int32_t id = int32_t(uint32_t(keys[size_t(i)]));
     wid_[size_t(i)] = id;
@@ -464,10 +493,32 @@ int32_t Builder::FindBestPlain(int32_t lo, int32_t hi) {
   return -1;
 }
 
+// A short list, candidate by candidate: the lowest score, ties to the
+// earliest candidate.
+int32_t Builder::FindBestShort(int32_t lo, int32_t hi) {
+  std::vector<int32_t> &order = shortOrder_;
+  order.resize(size_t(hi - lo));
+  std::iota(order.begin(), order.end(), lo);
+  int64_t best = kNoScore;
+  int32_t chosen = -1, chosenRank = 0;
+  for (int32_t c = lo; c < hi; c++) {
+    bool valid;
+    int64_t score = ScoreCandidate(lo, order, c, best, &valid);
+    if (score == kNoScore || !valid) continue;
+    if (score < best || RankAt(c) < chosenRank) {
+      best = score;
+      chosen = c;
+      chosenRank = RankAt(c);
+    }
+  }
+  return chosen;
+}
+
 void Builder::MakeChunks(int32_t lo, int32_t hi) {
   int32_t n = hi - lo, count = (n + KERNEL_CHUNK - 1) / KERNEL_CHUNK;
-  for (auto &c : corner_) c.resize(size_t(count));
-  chunkSize_.resize(size_t(count));
+  chunkCount_ = count;
+  for (auto &c : corner_) c.resize(size_t(count) + KERNEL_PAD);
+  chunkSize_.resize(size_t(count) + KERNEL_PAD);
   for (int32_t c = 0; c < count; c++) {
     int32_t a = lo + c * KERNEL_CHUNK, b = std::min(hi, a + KERNEL_CHUNK);
     Box box = ListBox(a, b);
@@ -485,18 +536,10 @@ void Builder::GroupLines(int32_t lo, int32_t hi) {
   lines_.clear();
   degenerate_.clear();
   lineOf_.assign(size_t(n), -1);
-  size_t cap = 16;
-  while (cap < size_t(n) * 2) cap <<= 1;
-  if (hashSlot_.size() < cap) {
-    hashSlot_.assign(cap, 0);
-    hashStamp_.assign(cap, 0);
-    stamp_ = 0;
-  }
   if (++stamp_ == 0) {
-    std::fill(hashStamp_.begin(), hashStamp_.end(), 0);
+    std::fill(lineStamp_.begin(), lineStamp_.end(), 0);
     stamp_ = 1;
   }
-  size_t mask = cap - 1;
   for (int32_t k = 0; k < n; k++) {
     int32_t pos = lo + k;
     int32_t id = wid_[size_t(pos)];
@@ -506,32 +549,21 @@ void Builder::GroupLines(int32_t lo, int32_t hi) {
       degenerate_.push_back(k);
       continue;
     }
-    uint64_t h = uint64_t(l.c) * 0x9E3779B97F4A7C15ull ^
-                 (uint64_t(uint32_t(l.u)) << 32 | uint32_t(l.v)) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
-    size_t slot = size_t(h) & mask;
     int32_t li;
-    for (;;) {
-      if (hashStamp_[slot] != stamp_) {
-        hashStamp_[slot] = stamp_;
-        li = hashSlot_[slot] = int32_t(lines_.size());
-        LineRec r{};
-        r.firstRank = rank;
-        r.canonRank = r.revRank = r.canonPos = r.revPos = -1;
-        r.sortedStart = -1;
-        r.du = int16_t(l.u);
-        r.dv = int16_t(l.v);
-        r.p1 = wS_[size_t(pos)];
-        r.p2 = wE_[size_t(pos)];
-        lines_.push_back(r);
-        break;
-      }
-      li = hashSlot_[slot];
-      const LineRec &r = lines_[size_t(li)];
-      if (r.du == l.u && r.dv == l.v &&
-          int64_t(PX(r.p1)) * l.v - int64_t(PY(r.p1)) * l.u == l.c)
-        break;
-      slot = (slot + 1) & mask;
+    if (lineStamp_[size_t(l.id)] != stamp_) {
+      lineStamp_[size_t(l.id)] = stamp_;
+      li = lineLocal_[size_t(l.id)] = int32_t(lines_.size());
+      LineRec r{};
+      r.firstRank = rank;
+      r.canonRank = r.revRank = r.canonPos = r.revPos = -1;
+      r.sortedStart = -1;
+      r.du = int16_t(l.u);
+      r.dv = int16_t(l.v);
+      r.p1 = wS_[size_t(pos)];
+      r.p2 = wE_[size_t(pos)];
+      lines_.push_back(r);
+    } else {
+      li = lineLocal_[size_t(l.id)];
     }
     lineOf_[size_t(k)] = li;
     LineRec &r = lines_[size_t(li)];
@@ -630,7 +662,7 @@ void Builder::Bound(LineRec &line, int32_t lo, Scratch &sc) const {
   KernelLine kl{line.p1, Pack(line.dv, int16_t(-line.du))};
   int rightmost = (line.dv > 0 ? 2 : 0) + (line.du > 0 ? 0 : 1);
   KernelCounts counts{0, 0};
-  int32_t nchunks = int32_t(chunkSize_.size());
+  int32_t nchunks = chunkCount_;
   if (sc.crossing.size() < size_t(nchunks)) sc.crossing.resize(size_t(nchunks));
   kernel_.chunks(kl, corner_[rightmost].data(), corner_[3 - rightmost].data(), chunkSize_.data(),
                  nchunks, &counts, sc.crossing.data());
@@ -665,7 +697,7 @@ void Builder::ScoreLine(const LineRec &line, int32_t lo, int32_t hi, Scratch &sc
               dv >= 0};
 
   // The chunks the line crosses, then their segs.
-  int32_t nchunks = int32_t(chunkSize_.size());
+  int32_t nchunks = chunkCount_;
   if (sc.crossing.size() < size_t(nchunks)) sc.crossing.resize(size_t(nchunks));
   if (sc.straddlers.size() < size_t(n)) sc.straddlers.resize(size_t(n));
   int rightmost = (dv > 0 ? 2 : 0) + (du > 0 ? 0 : 1);
@@ -731,6 +763,7 @@ int32_t Builder::FindBest(int32_t lo, int32_t hi, const Box &box) {
   if (n < 2) return -1;  // a lone seg leaves nothing on its left
   if (SplitFactor < 0 || box.maxx - box.minx > 32767 || box.maxy - box.miny > 32767)
     return FindBestPlain(lo, hi);
+  if (n <= kShortList) return FindBestShort(lo, hi);
   MakeChunks(lo, hi);
   GroupLines(lo, hi);
 
@@ -769,7 +802,7 @@ int32_t Builder::FindBest(int32_t lo, int32_t hi, const Box &box) {
     return true;
   };
   auto score = [&](int k, size_t i) {
-    const LineRec &line = lines_[size_t(order_[i])];
+    const LineRec &line = lines_[size_t(uint16_t(order_[i]))];
     if (!CanWin(line.bound, line.firstRank, best.load(std::memory_order_relaxed))) return false;
     ScoreLine(line, lo, hi, scratch_[size_t(k)], best);
     return true;
@@ -780,11 +813,9 @@ int32_t Builder::FindBest(int32_t lo, int32_t hi, const Box &box) {
     workers_.Run([&](int k) { run(k, bound, lines_.size(), next); });
   }
   order_.resize(lines_.size());
-  std::iota(order_.begin(), order_.end(), 0);
-  std::sort(order_.begin(), order_.end(), [&](int32_t a, int32_t b) {
-    const LineRec &p = lines_[size_t(a)], &q = lines_[size_t(b)];
-    return p.bound != q.bound ? p.bound < q.bound : p.firstRank < q.firstRank;
-  });
+  for (size_t i = 0; i < lines_.size(); i++)
+    order_[i] = PackBest(lines_[i].bound, lines_[i].firstRank, int32_t(i));
+  std::sort(order_.begin(), order_.end());
   next = 0;
   if (threads == 1) {
     run(0, score, order_.size(), next);
@@ -865,8 +896,8 @@ void Builder::Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rig
   size_t top = size_t(lo) + rightIds_.size() + leftIds_.size();
   if (wid_.size() < top) {
     wid_.resize(top);
-    wS_.resize(top);
-    wE_.resize(top);
+    wS_.resize(top + KERNEL_PAD);
+    wE_.resize(top + KERNEL_PAD);
   }
   size_t pos = size_t(lo);
   for (auto *ids : {&leftIds_, &rightIds_}) {

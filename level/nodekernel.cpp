@@ -61,23 +61,31 @@ inline int32_t Sum4(__m128i v) {
   return _mm_cvtsi128_si32(v);
 }
 
+// All lanes at or past stop are masked off.
+inline __m128i Valid(int32_t i, int32_t stop) {
+  return _mm_cmpgt_epi32(_mm_set1_epi32(stop - i), _mm_setr_epi32(0, 1, 2, 3));
+}
+
 int32_t SSE2Chunks(const KernelLine &line, const uint32_t *rightmost, const uint32_t *leftmost,
                    const int32_t *size, int32_t n, KernelCounts *counts, int32_t *crossing) {
   const __m128i origin = _mm_set1_epi32(int32_t(line.origin));
   const __m128i normal = _mm_set1_epi32(int32_t(line.normal));
   const __m128i zero = _mm_setzero_si128();
   __m128i accPos = zero, accNeg = zero;
-  int32_t found = 0, i = 0;
-  for (; i + 4 <= n; i += 4) {
+  int32_t found = 0;
+  for (int32_t i = 0; i < n; i += 4) {
     __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rightmost + i));
     __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(leftmost + i));
     __m128i sz = _mm_loadu_si128(reinterpret_cast<const __m128i *>(size + i));
     __m128i fr = _mm_madd_epi16(_mm_sub_epi16(r, origin), normal);
     __m128i fl = _mm_madd_epi16(_mm_sub_epi16(l, origin), normal);
-    __m128i allRight = _mm_cmpgt_epi32(fl, zero), allLeft = _mm_cmpgt_epi32(zero, fr);
+    __m128i valid = Valid(i, n);
+    __m128i allRight = _mm_and_si128(valid, _mm_cmpgt_epi32(fl, zero));
+    __m128i allLeft = _mm_and_si128(valid, _mm_cmpgt_epi32(zero, fr));
     accPos = _mm_add_epi32(accPos, _mm_and_si128(allRight, sz));
     accNeg = _mm_add_epi32(accNeg, _mm_and_si128(allLeft, sz));
-    unsigned m = ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(allRight, allLeft)))) & 0xF;
+    __m128i cross = _mm_andnot_si128(_mm_or_si128(allRight, allLeft), valid);
+    unsigned m = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cross)));
     while (m) {
       crossing[found++] = i + int32_t(__builtin_ctz(m));
       m &= m - 1;
@@ -85,12 +93,6 @@ int32_t SSE2Chunks(const KernelLine &line, const uint32_t *rightmost, const uint
   }
   counts->pos += Sum4(accPos);
   counts->neg += Sum4(accNeg);
-  if (i < n) {
-    int32_t more =
-        ScalarChunks(line, rightmost + i, leftmost + i, size + i, n - i, counts, crossing + found);
-    for (int32_t k = 0; k < more; k++) crossing[found + k] += i;
-    found += more;
-  }
   return found;
 }
 
@@ -104,19 +106,19 @@ int32_t SSE2Segs(const KernelLine &line, const uint32_t *start, const uint32_t *
   int32_t found = 0;
   for (int32_t c = 0; c < nchunks; c++) {
     int32_t base = chunks[c] * KERNEL_CHUNK;
-    if (base + KERNEL_CHUNK > total) {
-      found += ScalarSegs(line, start, end, total, chunks + c, 1, counts, straddlers + found);
-      continue;
-    }
-    for (int32_t i = base; i < base + KERNEL_CHUNK; i += 4) {
+    int32_t stop = base + KERNEL_CHUNK < total ? base + KERNEL_CHUNK : total;
+    for (int32_t i = base; i < stop; i += 4) {
       __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + i));
       __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end + i));
       __m128i fs = _mm_madd_epi16(_mm_sub_epi16(s, origin), normal);
       __m128i fe = _mm_madd_epi16(_mm_sub_epi16(e, origin), normal);
-      __m128i ps = _mm_cmpgt_epi32(fs, zero), ns = _mm_cmpgt_epi32(zero, fs);
+      __m128i valid = Valid(i, stop);
+      __m128i ps = _mm_and_si128(valid, _mm_cmpgt_epi32(fs, zero));
+      __m128i ns = _mm_and_si128(valid, _mm_cmpgt_epi32(zero, fs));
       __m128i pe = _mm_cmpgt_epi32(fe, zero), ne = _mm_cmpgt_epi32(zero, fe);
-      accPos = _mm_sub_epi32(accPos, _mm_or_si128(ps, _mm_andnot_si128(ns, pe)));
-      accNeg = _mm_sub_epi32(accNeg, _mm_or_si128(ns, _mm_andnot_si128(ps, ne)));
+      __m128i vpe = _mm_and_si128(valid, pe), vne = _mm_and_si128(valid, ne);
+      accPos = _mm_sub_epi32(accPos, _mm_or_si128(ps, _mm_andnot_si128(ns, vpe)));
+      accNeg = _mm_sub_epi32(accNeg, _mm_or_si128(ns, _mm_andnot_si128(ps, vne)));
       __m128i st = _mm_or_si128(_mm_and_si128(ps, ne), _mm_and_si128(ns, pe));
       unsigned m = unsigned(_mm_movemask_ps(_mm_castsi128_ps(st)));
       while (m) {

@@ -22,6 +22,11 @@ struct KernelCounts {
   int32_t pos, neg;
 };
 
+// The arrays given to the kernels must stay readable up to the next
+// multiple of 8 entries past their end (the vector kernels read whole
+// vectors and ignore the lanes beyond).
+enum { KERNEL_PAD = 8 };
+
 struct KernelFns {
   // Chunks given by their corner farthest to the right of the line
   // (rightmost) and farthest to the left (leftmost): a chunk wholly on one
