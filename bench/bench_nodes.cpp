@@ -9,7 +9,8 @@
 // whole WAD once per run with an empty BLOCKMAP and the REJECT left alone
 // (-b -E), so that it too builds little but the nodes; its time per level is
 // the one it prints, which also covers reading and writing the level in
-// memory. Each figure is the best of the runs.
+// memory. Each figure is the best of the runs; the program's builder is
+// timed with all the processor's threads and with one.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,34 +184,43 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "no levels in %s\n", wad.c_str());
     return 1;
   }
-  std::map<std::string, double> ours, theirs;
+  std::map<std::string, double> ours, single, theirs;
   std::map<std::string, int> segs;
   for (int r = 0; r < runs; r++) {
     for (const MapData &m : maps) {
       int s;
+      SetNodesThreads(0, 0);
       double t = BuildOnce(m, &s);
       segs[m.name] = s;
       if (!ours.count(m.name) || t < ours[m.name]) ours[m.name] = t;
+      SetNodesThreads(1, 0);
+      t = BuildOnce(m, &s);
+      if (!single.count(m.name) || t < single[m.name]) single[m.name] = t;
     }
     for (auto &kv : RunZdbsp(wad))
       if (!theirs.count(kv.first) || kv.second < theirs[kv.first]) theirs[kv.first] = kv.second;
   }
-  std::printf("%-6s %7s %10s %10s %7s\n", "level", "segs", "vek2 ms", "zdbsp ms", "ratio");
-  double totalOurs = 0, totalTheirs = 0;
+  std::printf("%-6s %7s %10s %10s %10s %7s\n", "level", "segs", "vek2 ms", "1 thread", "zdbsp ms",
+              "ratio");
+  double totalOurs = 0, totalSingle = 0, totalTheirs = 0;
   for (const MapData &m : maps) {
-    double a = ours[m.name] * 1000, b = theirs.count(m.name) ? theirs[m.name] * 1000 : 0;
+    double a = ours[m.name] * 1000, one = single[m.name] * 1000;
+    double b = theirs.count(m.name) ? theirs[m.name] * 1000 : 0;
     totalOurs += a;
+    totalSingle += one;
     totalTheirs += b;
     if (b > 0)
-      std::printf("%-6s %7d %10.2f %10.2f %7.2f\n", m.name.c_str(), segs[m.name], a, b, a / b);
+      std::printf("%-6s %7d %10.2f %10.2f %10.2f %7.2f\n", m.name.c_str(), segs[m.name], a, one, b,
+                  a / b);
     else
-      std::printf("%-6s %7d %10.2f %10s %7s\n", m.name.c_str(), segs[m.name], a, "-", "-");
+      std::printf("%-6s %7d %10.2f %10.2f %10s %7s\n", m.name.c_str(), segs[m.name], a, one, "-",
+                  "-");
   }
   if (totalTheirs > 0)
-    std::printf("%-6s %7s %10.2f %10.2f %7.2f\n", "total", "", totalOurs, totalTheirs,
-                totalOurs / totalTheirs);
+    std::printf("%-6s %7s %10.2f %10.2f %10.2f %7.2f\n", "total", "", totalOurs, totalSingle,
+                totalTheirs, totalOurs / totalTheirs);
   else
-    std::printf("%-6s %7s %10.2f   (zdbsp not found: apt-get install zdbsp)\n", "total", "",
-                totalOurs);
+    std::printf("%-6s %7s %10.2f %10.2f   (zdbsp not found: apt-get install zdbsp)\n", "total", "",
+                totalOurs, totalSingle);
   return 0;
 }

@@ -22,8 +22,15 @@
 // lower bound of its candidates' scores passes the best score so far; lines
 // are tried in order of such a bound, the likeliest first, and the rest are
 // mostly dismissed on the bound alone. The result is the lowest score, ties
-// to the earliest candidate, whatever order the lines are tried in, so the
-// lines of long lists are shared out among threads.
+// to the earliest candidate, whatever order the lines are tried in.
+//
+// Threads. The subtrees of a node are built independently; only the side
+// effects (new vertices, nodes, sub-sectors, progress) must come in the
+// order of the sequential build, right subtree before left. So the left
+// subtree of a large node may be built by a helper thread that records those
+// side effects instead of carrying them out; the main thread builds the right
+// subtree meanwhile and then carries out the helper's record in order, which
+// gives the very same vertex, seg, sub-sector and node numbers.
 //
 // Lists whose points lie more than 32767 units apart (too far for the 16-bit
 // arithmetic of the kernels) and negative split factors (where a partial
@@ -35,11 +42,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <condition_variable>
 #include <cstdlib>
-#include <functional>
 #include <initializer_list>
-#include <mutex>
+#include <memory>
 #include <numeric>
 #include <thread>
 #include <unordered_map>
@@ -84,76 +89,16 @@ inline int Crossing(int16_t p1x, int16_t p1y, int16_t p2x, int16_t p2y, int16_t 
   return 1;
 }
 
-// ---- Threads -------------------------------------------------------------------
-
-// A few helper threads that run one job at a time together with the caller.
-class Workers {
- public:
-  ~Workers() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (auto &t : threads_) t.join();
-  }
-  void Start(int extra) {
-    for (int i = 0; i < extra; i++) threads_.emplace_back([this, i] { Loop(i + 1); });
-  }
-  int Size() const { return 1 + int(threads_.size()); }
-  // Runs job(k) on every thread k (the caller is 0) and waits for all.
-  void Run(const std::function<void(int)> &job) {
-    if (threads_.empty()) {
-      job(0);
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      job_ = &job;
-      pending_ = int(threads_.size());
-      generation_++;
-    }
-    wake_.notify_all();
-    job(0);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-    job_ = nullptr;
-  }
-
- private:
-  void Loop(int k) {
-    uint64_t seen = 0;
-    for (;;) {
-      const std::function<void(int)> *job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) return;
-        seen = generation_;
-        job = job_;
-      }
-      (*job)(k);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--pending_ == 0) done_.notify_one();
-      }
-    }
-  }
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void(int)> *job_ = nullptr;
-  uint64_t generation_ = 0;
-  int pending_ = 0;
-  bool stop_ = false;
-};
-
-// ---- The builder -----------------------------------------------------------------
 
 constexpr int64_t kNoScore = INT64_MAX;
-constexpr int32_t kResolveRun = 32;        // crossings resolved between two checks
-constexpr int64_t kParallelWork = 400000;  // lines x segs worth more threads
-constexpr int32_t kShortList = 12;         // lists scored candidate by candidate
+constexpr int32_t kResolveRun = 32;  // crossings resolved between two checks
+constexpr int32_t kShortList = 12;   // lists scored candidate by candidate
+// Threads to use (0: one per processor) and the shortest lists handed to a
+// helper: both sides of a node at least this long.
+constexpr int32_t kHandOffSize = 800;
+int32_t ThreadsWanted = 0;
+int32_t HandOffSize = kHandOffSize;
+constexpr int32_t kPending = 0x40000000;  // vertex numbers of splits a helper made
 
 // The line a seg lies on: reduced direction (u, v) with u > 0, or u = 0 and
 // v > 0, and the constant c = x*v - y*u of its points; orient tells whether
@@ -220,10 +165,8 @@ inline int32_t BestRank(uint64_t b) { return int32_t(uint16_t(b >> 16)); }
 inline int32_t BestPos(uint64_t b) { return int32_t(uint16_t(b)); }
 constexpr uint64_t kNoBest = ~uint64_t(0);
 
-inline void OfferBest(std::atomic<uint64_t> &best, uint64_t cand) {
-  uint64_t cur = best.load(std::memory_order_relaxed);
-  while (cand < cur && !best.compare_exchange_weak(cur, cand, std::memory_order_relaxed)) {
-  }
+inline void OfferBest(uint64_t &best, uint64_t cand) {
+  if (cand < best) best = cand;
 }
 
 // Whether a line whose candidates score at least bound, the earliest of rank
@@ -245,21 +188,36 @@ struct Box {
 
 struct TooLarge {};
 
+// Where a subtree goes: the node pointer and child reference to fill, or, in
+// a helper's record, the recorded node (-1 for the subtree's root) and side.
+struct Slot {
+  Node **nodeptr;
+  int16_t *childref;
+  int32_t parent;
+  int8_t side;
+};
+
+// One side effect of a helper's build, in the order the build made it.
+struct Event {
+  enum Kind : uint8_t { SPLIT, NODE, SSECTOR } kind;
+  int8_t side;
+  int32_t parent;
+  int32_t a, b;  // split point x, y; node number; first and count of segs
+};
+
 class Builder {
  public:
-  Builder() : kernel_(BestKernel()) {}
+  // A helper's builder records its side effects instead of carrying them out.
+  explicit Builder(bool recording = false) : kernel_(BestKernel()), recording_(recording) {
+    unsigned hc = std::thread::hardware_concurrency();
+    threads_ = ThreadsWanted > 0 ? ThreadsWanted : int32_t(std::min(hc ? hc : 1u, 8u));
+  }
+  ~Builder() { StopHelpers(); }
 
   // Takes the records of the list into the pool, as the list to build.
   void LoadList(Seg *list);
   int32_t ListSize() const { return int32_t(wid_.size()); }
   Seg *Record(int32_t pos) const { return rec_[size_t(wid_[size_t(pos)])]; }
-
-  // Position of the best partition seg of the list [lo, hi), or -1.
-  int32_t FindBest(int32_t lo, int32_t hi, const Box &box);
-
-  // Runs the whole build on the loaded list.
-  int Build(Node **nodeptr, int16_t *childref);
-
   Box ListBox(int32_t lo, int32_t hi) const {
     Box b;
     for (int32_t i = lo; i < hi; i++) {
@@ -269,10 +227,28 @@ class Builder {
     return b;
   }
 
+  // Position of the best partition seg of the list [lo, hi), or -1.
+  int32_t FindBest(int32_t lo, int32_t hi, const Box &box);
+
+  // Runs the whole build on the loaded list.
+  int Build(Node **nodeptr, int16_t *childref);
+
  private:
+  struct Task {
+    int32_t lo, hi;
+    Box box;
+    Slot slot;
+    int32_t helper;  // >= 0: the subtree is the record of that helper
+  };
+  struct Helper {
+    std::unique_ptr<Builder> builder;
+    std::thread thread;
+  };
+
   int32_t NewSeg(Seg *rec, int32_t rank, int16_t sx, int16_t sy, int16_t ex, int16_t ey);
   void SetCoords(int32_t id, int16_t sx, int16_t sy, int16_t ex, int16_t ey);
   int32_t RankAt(int32_t pos) const { return rank_[size_t(wid_[size_t(pos)])]; }
+  void LoadPart(const Builder &from, int32_t lo, int32_t hi);
 
   int64_t ScoreCandidate(int32_t lo, const std::vector<int32_t> &order, int32_t ci, int64_t best,
                          bool *valid) const;
@@ -280,25 +256,32 @@ class Builder {
   int32_t FindBestShort(int32_t lo, int32_t hi);
   void MakeChunks(int32_t lo, int32_t hi);
   void GroupLines(int32_t lo, int32_t hi);
-  void Bound(LineRec &line, int32_t lo, Scratch &sc) const;
-  void ScoreLine(const LineRec &line, int32_t lo, int32_t hi, Scratch &sc,
-                 std::atomic<uint64_t> &best) const;
+  void Bound(LineRec &line, int32_t lo);
+  void ScoreLine(const LineRec &line, int32_t lo, int32_t hi, uint64_t &best);
   bool NearCandidateEnd(const LineRec &line, int32_t lo, int16_t x, int16_t y) const;
 
+  void Run(std::vector<Task> &tasks);
   void Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rightBox, Box *leftBox,
                  int32_t *nr, int32_t *nl);
-  int16_t MakeSSector(int32_t lo, int32_t hi);
+  int32_t SplitVertex(int16_t x, int16_t y);
+  void MakeNode(const Node &data, const Slot &slot, Slot *right, Slot *left);
+  void MakeLeaf(int32_t lo, int32_t hi, const Slot &slot);
+  void HandOff(int32_t lo, int32_t hi, const Box &box, const Slot &slot, std::vector<Task> &tasks);
+  void Replay(int32_t helper, const Slot &slot);
+  void StopHelpers();
   void Abandon(Node **nodeptr);
 
   const KernelFns &kernel_;
-  Workers workers_;
-  bool workersStarted_ = false;
+  const bool recording_;
+  std::atomic<bool> cancel_{false};
 
-  // Pool, by seg number.
-  std::vector<Seg *> rec_;
+  // Pool, by seg number: the points, the line, the rank in list order, and
+  // the seg's fields (vertex numbers of a helper's splits are kPending + k).
+  std::vector<Seg *> rec_;  // the record, or null for a piece not given one yet
   std::vector<uint32_t> ps_, pe_;
   std::vector<SegLine> line_;
-  std::vector<int32_t> rank_;
+  std::vector<int32_t> rank_, sv_, ev_;
+  std::vector<int16_t> angle_, lineDef_, flip_, offset_;
 
   // Work arrays, by position: the pending lists lie one after another, the one
   // to build next on top.
@@ -321,7 +304,7 @@ class Builder {
   std::vector<uint32_t> lineStamp_;  // by line number: stamp_ when in this list
   std::vector<int32_t> lineLocal_;   // its index in lines_ then
   uint32_t stamp_ = 0;
-  std::vector<Scratch> scratch_;
+  Scratch scratch_;
 
   // Partition work.
   std::vector<int8_t> sideOf_;
@@ -329,8 +312,20 @@ class Builder {
   std::vector<int16_t> crossX_, crossY_;
   std::vector<int32_t> rightIds_, leftIds_;
 
-  std::vector<Node *> nodes_;
   int32_t totalSegs_ = 0;
+
+  // The main builder's helpers, and what it made.
+  std::vector<Helper> helpers_;
+  int32_t threads_ = 1, busyHelpers_ = 0;
+  std::vector<Node *> nodes_;
+  std::vector<Seg *> extraRecs_;  // records made for a helper's pieces
+
+  // A helper's record.
+  std::vector<Event> events_;
+  std::vector<Node> recNodes_;
+  std::vector<int32_t> recIds_;
+  int32_t pendingVertexes_ = 0;
+  bool tooLarge_ = false, bug_ = false;
 };
 
 SegLine LineOf(int16_t sx, int16_t sy, int16_t ex, int16_t ey) {
@@ -376,6 +371,12 @@ int32_t Builder::NewSeg(Seg *rec, int32_t rank, int16_t sx, int16_t sy, int16_t 
   ps_.push_back(0);
   pe_.push_back(0);
   line_.push_back(SegLine{});
+  sv_.push_back(0);
+  ev_.push_back(0);
+  angle_.push_back(0);
+  lineDef_.push_back(0);
+  flip_.push_back(0);
+  offset_.push_back(0);
   SetCoords(id, sx, sy, ex, ey);
   return id;
 }
@@ -398,10 +399,16 @@ void Builder::LoadList(Seg *list) {
   for (Seg *s = list; s; s = s->next) {
     if (s->startVertex < 0 || s->startVertex >= NumVertexes || s->endVertex < 0 ||
         s->endVertex >= NumVertexes)
-      ProgError("seg of LineDef %d refers to a vertex that does not exist", s->lineDef);
+      ProgError("seg of LineDef #%d refers to a vertex that does not exist", s->lineDef);
     const Vertex &a = Vertexes[s->startVertex];
     const Vertex &b = Vertexes[s->endVertex];
-    NewSeg(s, n, a.x, a.y, b.x, b.y);
+    int32_t id = NewSeg(s, n, a.x, a.y, b.x, b.y);
+    sv_[size_t(id)] = s->startVertex;
+    ev_[size_t(id)] = s->endVertex;
+    angle_[size_t(id)] = s->angle;
+    lineDef_[size_t(id)] = s->lineDef;
+    flip_[size_t(id)] = s->flip;
+    offset_[size_t(id)] = s->offset;
     n++;
   }
   // Spatial neighbours next to each other, along a Morton curve through the
@@ -422,6 +429,29 @@ void Builder::LoadList(Seg *list) {
     wid_[size_t(i)] = id;
     wS_[size_t(i)] = ps_[size_t(id)];
     wE_[size_t(i)] = pe_[size_t(id)];
+  }
+  totalSegs_ = n;
+}
+
+// A helper's copy of the list [lo, hi) of another builder, in its order.
+void Builder::LoadPart(const Builder &from, int32_t lo, int32_t hi) {
+  int32_t n = hi - lo;
+  wid_.resize(size_t(n));
+  wS_.resize(size_t(n) + KERNEL_PAD);
+  wE_.resize(size_t(n) + KERNEL_PAD);
+  for (int32_t i = 0; i < n; i++) {
+    size_t f = size_t(from.wid_[size_t(lo + i)]);
+    uint32_t s = from.ps_[f], e = from.pe_[f];
+    int32_t id = NewSeg(from.rec_[f], from.rank_[f], PX(s), PY(s), PX(e), PY(e));
+    sv_[size_t(id)] = from.sv_[f];
+    ev_[size_t(id)] = from.ev_[f];
+    angle_[size_t(id)] = from.angle_[f];
+    lineDef_[size_t(id)] = from.lineDef_[f];
+    flip_[size_t(id)] = from.flip_[f];
+    offset_[size_t(id)] = from.offset_[f];
+    wid_[size_t(i)] = id;
+    wS_[size_t(i)] = s;
+    wE_[size_t(i)] = e;
   }
   totalSegs_ = n;
 }
@@ -657,7 +687,8 @@ struct LineTally {
 
 // A lower bound of the scores of the line's candidates from the chunks that
 // lie wholly on one side.
-void Builder::Bound(LineRec &line, int32_t lo, Scratch &sc) const {
+void Builder::Bound(LineRec &line, int32_t lo) {
+  Scratch &sc = scratch_;
   (void)lo;
   KernelLine kl{line.p1, Pack(line.dv, int16_t(-line.du))};
   int rightmost = (line.dv > 0 ? 2 : 0) + (line.du > 0 ? 0 : 1);
@@ -674,8 +705,8 @@ void Builder::Bound(LineRec &line, int32_t lo, Scratch &sc) const {
 }
 
 // Scores every candidate of one line and offers the best of them.
-void Builder::ScoreLine(const LineRec &line, int32_t lo, int32_t hi, Scratch &sc,
-                        std::atomic<uint64_t> &best) const {
+void Builder::ScoreLine(const LineRec &line, int32_t lo, int32_t hi, uint64_t &best) {
+  Scratch &sc = scratch_;
   const int32_t n = hi - lo;
   const uint32_t *S = wS_.data() + lo;
   const uint32_t *E = wE_.data() + lo;
@@ -709,7 +740,7 @@ void Builder::ScoreLine(const LineRec &line, int32_t lo, int32_t hi, Scratch &sc
   t.pos = counts.pos;
   t.neg = counts.neg;
   sc.exceptions.clear();
-  if (!CanWin(t.Low(0), line.firstRank, best.load(std::memory_order_relaxed))) return;
+  if (!CanWin(t.Low(0), line.firstRank, best)) return;
 
   // Crossings: a split adds the seg to the side of its end as well, and costs
   // the split factor.
@@ -724,7 +755,7 @@ void Builder::ScoreLine(const LineRec &line, int32_t lo, int32_t hi, Scratch &sc
       (startRight ? t.splitR : t.splitL)++;
     }
     if ((j + 1) % kResolveRun == 0 &&
-        !CanWin(t.Low(sc.exceptions.size()), line.firstRank, best.load(std::memory_order_relaxed)))
+        !CanWin(t.Low(sc.exceptions.size()), line.firstRank, best))
       return;
   }
   const int64_t rC = t.rC(), lC = t.lC(), rR = t.rR(), lR = t.lR();
@@ -767,65 +798,45 @@ int32_t Builder::FindBest(int32_t lo, int32_t hi, const Box &box) {
   MakeChunks(lo, hi);
   GroupLines(lo, hi);
 
-  std::atomic<uint64_t> best{kNoBest};
+  uint64_t best = kNoBest;
   if (!degenerate_.empty()) {
     std::vector<int32_t> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), lo);
     for (int32_t k : degenerate_) {
       bool valid;
-      uint64_t b = best.load();
-      int64_t score = ScoreCandidate(lo, order, lo + k, b == kNoBest ? kNoScore : BestScore(b), &valid);
+      int64_t limit = best == kNoBest ? kNoScore : BestScore(best);
+      int64_t score = ScoreCandidate(lo, order, lo + k, limit, &valid);
       if (score != kNoScore && valid) OfferBest(best, PackBest(score, RankAt(lo + k), k));
     }
   }
-
-  int64_t work = int64_t(lines_.size()) * n;
-  if (work >= kParallelWork && !workersStarted_) {
-    workersStarted_ = true;
-    unsigned hc = std::thread::hardware_concurrency();
-    workers_.Start(int(std::min(hc ? hc : 1u, 8u)) - 1);
-  }
-  int threads = work >= kParallelWork ? workers_.Size() : 1;
-  if (scratch_.size() < size_t(workers_.Size())) scratch_.resize(size_t(workers_.Size()));
-
   // Bounds first, then the lines in order of their bounds: once a bound
   // cannot win, neither can any after it.
-  auto run = [&](int k, auto &&each, size_t count, std::atomic<size_t> &next) {
-    for (;;) {
-      size_t i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= count || !each(k, i)) break;
-    }
-  };
-  std::atomic<size_t> next{0};
-  auto bound = [&](int k, size_t i) {
-    Bound(lines_[i], lo, scratch_[size_t(k)]);
-    return true;
-  };
-  auto score = [&](int k, size_t i) {
-    const LineRec &line = lines_[size_t(uint16_t(order_[i]))];
-    if (!CanWin(line.bound, line.firstRank, best.load(std::memory_order_relaxed))) return false;
-    ScoreLine(line, lo, hi, scratch_[size_t(k)], best);
-    return true;
-  };
-  if (threads == 1) {
-    run(0, bound, lines_.size(), next);
-  } else {
-    workers_.Run([&](int k) { run(k, bound, lines_.size(), next); });
-  }
+  for (LineRec &line : lines_) Bound(line, lo);
   order_.resize(lines_.size());
   for (size_t i = 0; i < lines_.size(); i++)
     order_[i] = PackBest(lines_[i].bound, lines_[i].firstRank, int32_t(i));
   std::sort(order_.begin(), order_.end());
-  next = 0;
-  if (threads == 1) {
-    run(0, score, order_.size(), next);
-  } else {
-    // Each thread stops at the first line that cannot win; the others skip
-    // what is left quickly.
-    workers_.Run([&](int k) { run(k, score, order_.size(), next); });
+  for (uint64_t key : order_) {
+    const LineRec &line = lines_[size_t(uint16_t(key))];
+    if (!CanWin(line.bound, line.firstRank, best)) break;
+    ScoreLine(line, lo, hi, best);
   }
-  uint64_t b = best.load();
-  return b == kNoBest ? -1 : lo + BestPos(b);
+  return best == kNoBest ? -1 : lo + BestPos(best);
+}
+
+// The number of a new vertex at a split point. A helper only notes the
+// point: its number is known once the main thread carries out the record.
+int32_t Builder::SplitVertex(int16_t x, int16_t y) {
+  if ((!recording_ && NumVertexes >= MAX_BSP_OBJECTS) || totalSegs_ >= MAX_BSP_OBJECTS)
+    throw TooLarge{};
+  totalSegs_++;
+  if (recording_) {
+    events_.push_back(Event{Event::SPLIT, 0, 0, x, y});
+    return kPending + pendingVertexes_++;
+  }
+  InsertObject(OBJ_VERTEXES, -2, x, y);
+  ShowProgress(4);
+  return NumVertexes - 1;
 }
 
 // Splits the list [lo, hi) by the line of the seg at ci into the right list,
@@ -859,27 +870,21 @@ void Builder::Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rig
   std::sort(splits_.begin(), splits_.end(),
             [&](int32_t a, int32_t b) { return RankAt(lo + a) < RankAt(lo + b); });
   for (int32_t k : splits_) {
-    int32_t id = wid_[size_t(lo + k)];
+    size_t id = size_t(wid_[size_t(lo + k)]);
     int16_t ix = crossX_[size_t(k)], iy = crossY_[size_t(k)];
-    uint32_t start = ps_[size_t(id)], end = pe_[size_t(id)];
-    if (NumVertexes >= MAX_BSP_OBJECTS || totalSegs_ >= MAX_BSP_OBJECTS) throw TooLarge{};
-    InsertObject(OBJ_VERTEXES, -2, ix, iy);
-    int16_t v = int16_t(NumVertexes - 1);
-    Seg *old = rec_[size_t(id)];
-    Seg *piece = static_cast<Seg *>(GetFarMemory(sizeof(Seg)));
-    piece->next = nullptr;
-    piece->startVertex = v;
-    piece->endVertex = old->endVertex;
-    piece->angle = old->angle;
-    piece->lineDef = old->lineDef;
-    piece->flip = old->flip;
-    piece->offset =
-        int16_t(old->offset + ComputeDist(int16_t(ix - PX(start)), int16_t(iy - PY(start))));
-    old->endVertex = v;
-    SetCoords(id, PX(start), PY(start), ix, iy);
-    pieceOf_[size_t(k)] = NewSeg(piece, rank_[size_t(id)], ix, iy, PX(end), PY(end));
-    totalSegs_++;
-    ShowProgress(4);
+    uint32_t start = ps_[id], end = pe_[id];
+    int32_t v = SplitVertex(ix, iy);
+    int32_t piece = NewSeg(nullptr, rank_[id], ix, iy, PX(end), PY(end));
+    size_t p = size_t(piece);
+    sv_[p] = v;
+    ev_[p] = ev_[id];
+    angle_[p] = angle_[id];
+    lineDef_[p] = lineDef_[id];
+    flip_[p] = flip_[id];
+    offset_[p] = int16_t(offset_[id] + ComputeDist(int16_t(ix - PX(start)), int16_t(iy - PY(start))));
+    ev_[id] = v;
+    SetCoords(int32_t(id), PX(start), PY(start), ix, iy);
+    pieceOf_[size_t(k)] = piece;
   }
   // Both lists keep the spatial order; a piece takes its seg's place.
   rightIds_.clear();
@@ -892,7 +897,13 @@ void Builder::Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rig
   }
   *nr = int32_t(rightIds_.size());
   *nl = int32_t(leftIds_.size());
-  if (*nr == 0 || *nl == 0) ProgError("could not split the Segs list (this is a BUG!)");
+  if (*nr == 0 || *nl == 0) {
+    if (recording_) {
+      bug_ = true;
+      throw TooLarge{};
+    }
+    ProgError("could not split the Segs list (this is a BUG!)");
+  }
   size_t top = size_t(lo) + rightIds_.size() + leftIds_.size();
   if (wid_.size() < top) {
     wid_.resize(top);
@@ -912,6 +923,7 @@ void Builder::Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rig
       pos++;
     }
   }
+  *node = Node{};
   node->x = x;
   node->y = y;
   node->dx = int16_t(dx);
@@ -926,18 +938,164 @@ void Builder::Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rig
   node->maxY2 = int16_t(leftBox->maxy);
 }
 
-int16_t Builder::MakeSSector(int32_t lo, int32_t hi) {
+void Builder::MakeNode(const Node &data, const Slot &slot, Slot *right, Slot *left) {
+  if (recording_) {
+    int32_t k = int32_t(recNodes_.size());
+    recNodes_.push_back(data);
+    events_.push_back(Event{Event::NODE, slot.side, slot.parent, k, 0});
+    *right = Slot{nullptr, nullptr, k, 1};
+    *left = Slot{nullptr, nullptr, k, 2};
+    return;
+  }
+  Node *node = static_cast<Node *>(GetMemory(sizeof(Node)));
+  *node = data;
+  node->node1 = node->node2 = nullptr;
+  nodes_.push_back(node);
+  *slot.nodeptr = node;
+  *slot.childref = 0;
+  *right = Slot{&node->node1, &node->child1, -1, 0};
+  *left = Slot{&node->node2, &node->child2, -1, 0};
+}
+
+// The list [lo, hi) becomes a sub-sector, its segs in list order.
+void Builder::MakeLeaf(int32_t lo, int32_t hi, const Slot &slot) {
   std::sort(wid_.begin() + lo, wid_.begin() + hi,
             [&](int32_t a, int32_t b) { return rank_[size_t(a)] < rank_[size_t(b)]; });
+  if (recording_) {
+    events_.push_back(Event{Event::SSECTOR, slot.side, slot.parent, int32_t(recIds_.size()), hi - lo});
+    recIds_.insert(recIds_.end(), wid_.begin() + lo, wid_.begin() + hi);
+    return;
+  }
   Seg *head = nullptr, *tail = nullptr;
-  for (int32_t i = lo; i < hi; i++) StoreInSegList(rec_[size_t(wid_[size_t(i)])], &head, &tail);
-  return CreateSSector(head);
+  for (int32_t i = lo; i < hi; i++) {
+    size_t id = size_t(wid_[size_t(i)]);
+    if (!rec_[id]) rec_[id] = static_cast<Seg *>(GetFarMemory(sizeof(Seg)));
+    Seg *s = rec_[id];
+    *s = Seg{nullptr, int16_t(sv_[id]), int16_t(ev_[id]), angle_[id], lineDef_[id], flip_[id], offset_[id]};
+    StoreInSegList(s, &head, &tail);
+  }
+  *slot.nodeptr = nullptr;
+  *slot.childref = int16_t(0x8000 | CreateSSector(head));
+}
+
+// Hands the list [lo, hi) to a helper thread, which builds its subtree into a
+// record, and leaves in its place a task that carries out the record.
+void Builder::HandOff(int32_t lo, int32_t hi, const Box &box, const Slot &slot,
+                      std::vector<Task> &tasks) {
+  size_t h = 0;
+  while (h < helpers_.size() && helpers_[h].builder) h++;
+  if (h == helpers_.size()) helpers_.emplace_back();
+  Helper &helper = helpers_[h];
+  helper.builder = std::make_unique<Builder>(true);
+  helper.builder->LoadPart(*this, lo, hi);
+  Builder *b = helper.builder.get();
+  helper.thread = std::thread([b, box] {
+    std::vector<Task> sub;
+    sub.push_back(Task{0, b->ListSize(), box, Slot{nullptr, nullptr, -1, 0}, -1});
+    try {
+      b->Run(sub);
+    } catch (const TooLarge &) {
+      b->tooLarge_ = true;
+    }
+  });
+  busyHelpers_++;
+  tasks.push_back(Task{lo, hi, box, slot, int32_t(h)});
+}
+
+// Carries out a helper's record: the same side effects, in the same order, as
+// building its subtree here.
+void Builder::Replay(int32_t h, const Slot &slot) {
+  Helper &helper = helpers_[size_t(h)];
+  helper.thread.join();
+  busyHelpers_--;
+  std::unique_ptr<Builder> b = std::move(helper.builder);
+  if (b->bug_) ProgError("could not split the Segs list (this is a BUG!)");
+  if (b->tooLarge_) throw TooLarge{};
+  std::vector<int32_t> vertex;
+  std::vector<Node *> made;
+  auto place = [&](const Event &e) -> Slot {
+    if (e.parent < 0) return slot;
+    Node *p = made[size_t(e.parent)];
+    return e.side == 1 ? Slot{&p->node1, &p->child1, -1, 0} : Slot{&p->node2, &p->child2, -1, 0};
+  };
+  auto number = [&](int32_t v) { return v >= kPending ? vertex[size_t(v - kPending)] : v; };
+  for (const Event &e : b->events_) {
+    switch (e.kind) {
+      case Event::SPLIT:
+        vertex.push_back(SplitVertex(int16_t(e.a), int16_t(e.b)));
+        break;
+      case Event::NODE: {
+        Slot right, left;
+        MakeNode(b->recNodes_[size_t(e.a)], place(e), &right, &left);
+        made.push_back(nodes_.back());
+        break;
+      }
+      case Event::SSECTOR: {
+        Seg *head = nullptr, *tail = nullptr;
+        for (int32_t k = 0; k < e.b; k++) {
+          size_t id = size_t(b->recIds_[size_t(e.a + k)]);
+          Seg *s = b->rec_[id];
+          if (!s) {
+            s = static_cast<Seg *>(GetFarMemory(sizeof(Seg)));
+            extraRecs_.push_back(s);
+          }
+          *s = Seg{nullptr, int16_t(number(b->sv_[id])), int16_t(number(b->ev_[id])), b->angle_[id],
+                   b->lineDef_[id], b->flip_[id], b->offset_[id]};
+          StoreInSegList(s, &head, &tail);
+        }
+        Slot at = place(e);
+        *at.nodeptr = nullptr;
+        *at.childref = int16_t(0x8000 | CreateSSector(head));
+        break;
+      }
+    }
+  }
+}
+
+void Builder::Run(std::vector<Task> &tasks) {
+  while (!tasks.empty()) {
+    if (cancel_.load(std::memory_order_relaxed)) throw TooLarge{};
+    Task t = tasks.back();
+    tasks.pop_back();
+    if (t.helper >= 0) {
+      Replay(t.helper, t.slot);
+      continue;
+    }
+    int32_t c = FindBest(t.lo, t.hi, t.box);
+    if (c < 0) {
+      MakeLeaf(t.lo, t.hi, t.slot);
+      continue;
+    }
+    Node data;
+    int32_t nr, nl;
+    Box rightBox, leftBox;
+    Partition(t.lo, t.hi, c, &data, &rightBox, &leftBox, &nr, &nl);
+    Slot right, left;
+    MakeNode(data, t.slot, &right, &left);
+    if (!recording_ && busyHelpers_ + 1 < threads_ && nl >= HandOffSize && nr >= HandOffSize)
+      HandOff(t.lo, t.lo + nl, leftBox, left, tasks);
+    else
+      tasks.push_back(Task{t.lo, t.lo + nl, leftBox, left, -1});
+    tasks.push_back(Task{t.lo + nl, t.lo + nl + nr, rightBox, right, -1});
+  }
+}
+
+void Builder::StopHelpers() {
+  for (Helper &h : helpers_)
+    if (h.builder) h.builder->cancel_ = true;
+  for (Helper &h : helpers_)
+    if (h.thread.joinable()) h.thread.join();
+  helpers_.clear();
+  busyHelpers_ = 0;
 }
 
 // Releases everything built: every seg record, the sub-sectors and the nodes.
 void Builder::Abandon(Node **nodeptr) {
+  StopHelpers();
   for (Seg *s : rec_) FreeFarMemory(s);
+  for (Seg *s : extraRecs_) FreeFarMemory(s);
   rec_.clear();
+  extraRecs_.clear();
   for (SSector *ss = SSectors; ss;) {
     SSector *next = ss->next;
     FreeMemory(ss);
@@ -952,39 +1110,14 @@ void Builder::Abandon(Node **nodeptr) {
 }
 
 int Builder::Build(Node **nodeptr, int16_t *childref) {
-  struct Task {
-    int32_t lo, hi;
-    Node **nodeptr;
-    int16_t *childref;
-    Box box;
-  };
   if (totalSegs_ > MAX_BSP_OBJECTS) {
     Abandon(nodeptr);
     return NODES_TOO_LARGE;
   }
   std::vector<Task> tasks;
-  tasks.push_back(Task{0, ListSize(), nodeptr, childref, ListBox(0, ListSize())});
+  tasks.push_back(Task{0, ListSize(), ListBox(0, ListSize()), Slot{nodeptr, childref, -1, 0}, -1});
   try {
-    while (!tasks.empty()) {
-      Task t = tasks.back();
-      tasks.pop_back();
-      int32_t c = FindBest(t.lo, t.hi, t.box);
-      if (c < 0) {
-        *t.nodeptr = nullptr;
-        *t.childref = int16_t(0x8000 | MakeSSector(t.lo, t.hi));
-        continue;
-      }
-      Node *node = static_cast<Node *>(GetMemory(sizeof(Node)));
-      *node = Node{};
-      nodes_.push_back(node);
-      *t.nodeptr = node;
-      *t.childref = 0;
-      int32_t nr, nl;
-      Box rightBox, leftBox;
-      Partition(t.lo, t.hi, c, node, &rightBox, &leftBox, &nr, &nl);
-      tasks.push_back(Task{t.lo, t.lo + nl, &node->node2, &node->child2, leftBox});
-      tasks.push_back(Task{t.lo + nl, t.lo + nl + nr, &node->node1, &node->child1, rightBox});
-    }
+    Run(tasks);
   } catch (const TooLarge &) {
     Abandon(nodeptr);
     return NODES_TOO_LARGE;
@@ -1004,6 +1137,11 @@ int IntersectCoords(int16_t p1x, int16_t p1y, int16_t p2x, int16_t p2y, int16_t 
   *outy = y;
   return !(Near7(x, y, p1x, p1y) || Near7(x, y, p2x, p2y) || Near7(x, y, q1x, q1y) ||
            Near7(x, y, q2x, q2y));
+}
+
+void SetNodesThreads(int threads, int32_t handOff) {
+  ThreadsWanted = threads;
+  HandOffSize = handOff > 0 ? handOff : kHandOffSize;
 }
 
 int CreateNodes(Node **nodeptr, int16_t *childref, Seg *seglist) {

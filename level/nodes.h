@@ -22,6 +22,11 @@ enum { MAX_BSP_OBJECTS = 32767 };
 // NODES_TOO_LARGE (the list and everything built from it released).
 int CreateNodes(Node **nodeptr, int16_t *childref, Seg *seglist);
 
+// How many threads the builder may use (0: one per processor, at most 8)
+// and the shortest lists it hands to a helper thread (0: the usual length);
+// the results are the same whatever they are. For tests and measurements.
+void SetNodesThreads(int threads, int32_t handOff);
+
 // The seg of the list whose line partitions it best, or null when the list is
 // convex.
 Seg *FindNodeLine(Seg *seglist);

@@ -309,6 +309,32 @@ TEST(Nodes, SplitBeyondTheLastVertexNumber) {
   }
 }
 
+// Running out of vertex numbers while helpers build subtrees: the build
+// stops all the same and releases everything.
+TEST(Nodes, SplitBeyondTheLastVertexNumberWithHelpers) {
+  SetNodesThreads(2, 2);
+  Level l;
+  l.vertexes.assign(size_t(MAX_BSP_OBJECTS - 80 - 40), {5000, 5000});
+  for (int i = 0; i < 20; i++) {
+    int16_t v = int16_t(l.vertexes.size());
+    l.vertexes.insert(l.vertexes.end(), {{int16_t(i * 50), -20}, {int16_t(i * 50), 1020},
+                                         {-20, int16_t(i * 50 + 25)}, {1020, int16_t(i * 50 + 25)}});
+    l.lineDefs.push_back({v, int16_t(v + 1), 0, -1});
+    l.lineDefs.push_back({int16_t(v + 2), int16_t(v + 3), 1, -1});
+  }
+  Install(l);
+  int32_t count;
+  Seg *list = MakeSegList(&count);
+  Node *root = nullptr;
+  int16_t child = 0;
+  EXPECT_EQ(CreateNodes(&root, &child, list), NODES_TOO_LARGE);
+  EXPECT_EQ(root, nullptr);
+  EXPECT_EQ(Segs, nullptr);
+  EXPECT_EQ(SSectors, nullptr);
+  Uninstall();
+  SetNodesThreads(0, 0);
+}
+
 // The crossing point and the 7-unit rule.
 TEST(Nodes, ComputeIntersection) {
   struct Case {
@@ -378,6 +404,8 @@ Level RandomLevel(std::mt19937 &rng, int lines, int spread, int grid) {
   return l;
 }
 
+// Small lists are handed to helper threads here, so that their records are
+// carried out all the time; the same levels are built by one thread too.
 TEST(Nodes, SameAsPlainBuilderOnRandomLevels) {
   std::mt19937 rng(1234);
   struct Shape {
@@ -389,11 +417,15 @@ TEST(Nodes, SameAsPlainBuilderOnRandomLevels) {
       for (int sf : {8, 0, 3, 17, -2}) {
         Level l = RandomLevel(rng, sh.lines, sh.spread, sh.grid);
         nodesref::Result want = nodesref::Builder(l, sf).Build();
-        nodesref::Result got = BuildWithProgram(l, sf);
-        std::string d = Diff(want, got);
-        ASSERT_EQ(d, "") << "shape " << sh.lines << "/" << sh.spread << " round " << round
-                         << " split factor " << sf;
+        for (int threads : {3, 1}) {
+          SetNodesThreads(threads, 3);
+          nodesref::Result got = BuildWithProgram(l, sf);
+          ASSERT_EQ(Diff(want, got), "") << "shape " << sh.lines << "/" << sh.spread << " round "
+                                         << round << " split factor " << sf << " threads "
+                                         << threads;
+        }
       }
+  SetNodesThreads(0, 0);
 }
 
 TEST(Nodes, SameAsPlainBuilderOnFreedoom2) {
