@@ -10,7 +10,8 @@
 // (-b -E), so that it too builds little but the nodes; its time per level is
 // the one it prints, which also covers reading and writing the level in
 // memory. Each figure is the best of the runs; the program's builder is
-// timed with all the processor's threads and with one.
+// timed with all the processor's threads and with one. The last column is
+// the time of the program's BLOCKMAP.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,8 +99,9 @@ void FreeTree(Node *n) {
   FreeMemory(n);
 }
 
-// Seconds for one build of the level's BSP data, and the seg count.
-double BuildOnce(const MapData &m, int *segs) {
+// Seconds for one build of the level's BSP data, and the seg count; the
+// BLOCKMAP's seconds in blockmap.
+double BuildOnce(const MapData &m, int *segs, double *blockmap) {
   NumVertexes = int16_t(m.vertexes.size());
   Vertexes = static_cast<Vertex *>(GetFarMemory(m.vertexes.size() * sizeof(Vertex)));
   std::copy(m.vertexes.begin(), m.vertexes.end(), Vertexes);
@@ -127,6 +129,18 @@ double BuildOnce(const MapData &m, int *segs) {
   }
   FreeTree(root);
   auto t1 = std::chrono::steady_clock::now();
+  MapMinX = MapMinY = 32767;
+  MapMaxX = MapMaxY = -32767;
+  for (const Vertex &v : m.vertexes) {
+    MapMinX = std::min(MapMinX, v.x);
+    MapMaxX = std::max(MapMaxX, v.x);
+    MapMinY = std::min(MapMinY, v.y);
+    MapMaxY = std::max(MapMaxY, v.y);
+  }
+  auto t2 = std::chrono::steady_clock::now();
+  int32_t words;
+  FreeFarMemory(MakeBlockMap(&words, nullptr));
+  *blockmap = std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
   Segs = LastSeg = nullptr;
   SSectors = LastSSector = nullptr;
   NumSegs = NumSSectors = 0;
@@ -184,43 +198,47 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "no levels in %s\n", wad.c_str());
     return 1;
   }
-  std::map<std::string, double> ours, single, theirs;
+  std::map<std::string, double> ours, single, theirs, blocks;
   std::map<std::string, int> segs;
   for (int r = 0; r < runs; r++) {
     for (const MapData &m : maps) {
       int s;
+      double bm;
       SetNodesThreads(0, 0);
-      double t = BuildOnce(m, &s);
+      double t = BuildOnce(m, &s, &bm);
       segs[m.name] = s;
       if (!ours.count(m.name) || t < ours[m.name]) ours[m.name] = t;
+      if (!blocks.count(m.name) || bm < blocks[m.name]) blocks[m.name] = bm;
       SetNodesThreads(1, 0);
-      t = BuildOnce(m, &s);
+      t = BuildOnce(m, &s, &bm);
       if (!single.count(m.name) || t < single[m.name]) single[m.name] = t;
     }
     for (auto &kv : RunZdbsp(wad))
       if (!theirs.count(kv.first) || kv.second < theirs[kv.first]) theirs[kv.first] = kv.second;
   }
-  std::printf("%-6s %7s %10s %10s %10s %7s\n", "level", "segs", "vek2 ms", "1 thread", "zdbsp ms",
-              "ratio");
-  double totalOurs = 0, totalSingle = 0, totalTheirs = 0;
+  std::printf("%-6s %7s %10s %10s %10s %7s %12s\n", "level", "segs", "vek2 ms", "1 thread",
+              "zdbsp ms", "ratio", "blockmap ms");
+  double totalOurs = 0, totalSingle = 0, totalTheirs = 0, totalBlocks = 0;
   for (const MapData &m : maps) {
     double a = ours[m.name] * 1000, one = single[m.name] * 1000;
     double b = theirs.count(m.name) ? theirs[m.name] * 1000 : 0;
     totalOurs += a;
     totalSingle += one;
     totalTheirs += b;
+    double bm = blocks[m.name] * 1000;
+    totalBlocks += bm;
     if (b > 0)
-      std::printf("%-6s %7d %10.2f %10.2f %10.2f %7.2f\n", m.name.c_str(), segs[m.name], a, one, b,
-                  a / b);
+      std::printf("%-6s %7d %10.2f %10.2f %10.2f %7.2f %12.2f\n", m.name.c_str(), segs[m.name], a,
+                  one, b, a / b, bm);
     else
-      std::printf("%-6s %7d %10.2f %10.2f %10s %7s\n", m.name.c_str(), segs[m.name], a, one, "-",
-                  "-");
+      std::printf("%-6s %7d %10.2f %10.2f %10s %7s %12.2f\n", m.name.c_str(), segs[m.name], a, one,
+                  "-", "-", bm);
   }
   if (totalTheirs > 0)
-    std::printf("%-6s %7s %10.2f %10.2f %10.2f %7.2f\n", "total", "", totalOurs, totalSingle,
-                totalTheirs, totalOurs / totalTheirs);
+    std::printf("%-6s %7s %10.2f %10.2f %10.2f %7.2f %12.2f\n", "total", "", totalOurs,
+                totalSingle, totalTheirs, totalOurs / totalTheirs, totalBlocks);
   else
-    std::printf("%-6s %7s %10.2f %10.2f   (zdbsp not found: apt-get install zdbsp)\n", "total", "",
-                totalOurs, totalSingle);
+    std::printf("%-6s %7s %10.2f %10.2f %10s %7s %12.2f   (zdbsp not found: apt-get install zdbsp)\n",
+                "total", "", totalOurs, totalSingle, "-", "-", totalBlocks);
   return 0;
 }
