@@ -8,14 +8,17 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "gfx/gfx.h"
 #include "level/levels.h"
 #include "level/nodes.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
 #include "platform/heap.h"
+#include "platform/screen.h"
 #include "shell/vek2.h"
 #include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
@@ -369,6 +372,28 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFile) {
   EXPECT_FATAL(fullDisk(), "error writing to file");
   EXPECT_EQ(testutil::ReadFile(target), "the old contents");
   EXPECT_TRUE(Leftovers().empty());
+}
+
+// On the graphics screen the three panels show, and their meters end full;
+// the counters of the node builder are drawn beside them.
+TEST_F(SaveTest, ProgressPanelsOnTheScreen) {
+  Open(TwoRooms());
+  InitGfx();
+  MadeMapChanges = 1;
+  WadImage got(Save("map01.wad"));
+  EXPECT_TRUE(savecheck::CheckLevel(got, "MAP01").empty());
+  for (int top : {0, 80, 160}) {
+    EXPECT_EQ(ScreenGetPixel(230, top + 30), TranslateToDoomColor(LIGHTGREEN)) << top;
+    EXPECT_EQ(ScreenGetPixel(ScrMaxX - 12, top + 46), TranslateToDoomColor(LIGHTGREEN)) << top;
+  }
+  // Counter panels: something besides their face is drawn in each.
+  for (int top : {0, 30, 60}) {
+    std::set<int> colours;
+    for (int x = 10; x < 190; x++)
+      for (int y = top + 5; y < top + 20; y++) colours.insert(ScreenGetPixel(x, y));
+    EXPECT_GE(colours.size(), 2u) << top;
+  }
+  TermGfx();
 }
 
 TEST_F(SaveTest, SaveNodesWritesPostOrder) {
