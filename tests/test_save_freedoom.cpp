@@ -2,6 +2,7 @@
 // files read back and checked, and played in chocolate-doom.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,28 @@ TEST_F(FreedoomSave, EveryLevelIsConsistent) {
     EXPECT_EQ(got.LevelLump(MapName(map), "LINEDEFS"), original.LevelLump(MapName(map), "LINEDEFS"));
     EXPECT_EQ(got.LevelLump(MapName(map), "THINGS"), original.LevelLump(MapName(map), "THINGS"));
   }
+}
+
+// Saving MAP12 with so little memory that the level's arrays are moved to
+// swap files and back during the save writes the same file.
+TEST_F(FreedoomSave, SavingWhileSwappingWritesTheSameFile) {
+  OpenMainWad(Keep(testutil::Freedoom2()));
+  ReadLevelData(1, 2);
+  MadeMapChanges = 1;
+  std::string plenty = dir + "/PLENTY.WAD", tight = dir + "/TIGHT.WAD";
+  SaveLevelData(Keep(plenty));
+  ForgetLevelData();
+  ReadLevelData(1, 2);
+  // Room for the BSP data and the largest array, not for everything at once.
+  HeapSetLimit(HeapInUse() + 800 * 1024);
+  MadeMapChanges = 1;
+  SaveLevelData(Keep(tight));
+  size_t swapFiles = 0;
+  for (auto &e : std::filesystem::directory_iterator(dir))
+    swapFiles += e.path().filename().string().rfind("{JAX}", 0) == 0;
+  HeapClearLimit();
+  EXPECT_GT(swapFiles, 0u);
+  EXPECT_TRUE(testutil::ReadBytes(plenty) == testutil::ReadBytes(tight));
 }
 
 // Playing 32 levels takes a while; the optimised build is enough for it.
