@@ -89,6 +89,7 @@ inline int Crossing(int16_t p1x, int16_t p1y, int16_t p2x, int16_t p2y, int16_t 
   return 1;
 }
 
+// ---- The builder -----------------------------------------------------------------
 
 constexpr int64_t kNoScore = INT64_MAX;
 constexpr int32_t kResolveRun = 32;  // crossings resolved between two checks
@@ -250,15 +251,15 @@ class Builder {
   int32_t RankAt(int32_t pos) const { return rank_[size_t(wid_[size_t(pos)])]; }
   void LoadPart(const Builder &from, int32_t lo, int32_t hi);
 
-  int64_t ScoreCandidate(int32_t lo, const std::vector<int32_t> &order, int32_t ci, int64_t best,
+  int64_t ScoreCandidate(const std::vector<int32_t> &order, int32_t ci, int64_t best,
                          bool *valid) const;
   int32_t FindBestPlain(int32_t lo, int32_t hi);
   int32_t FindBestShort(int32_t lo, int32_t hi);
   void MakeChunks(int32_t lo, int32_t hi);
   void GroupLines(int32_t lo, int32_t hi);
-  void Bound(LineRec &line, int32_t lo);
+  void Bound(LineRec &line);
   void ScoreLine(const LineRec &line, int32_t lo, int32_t hi, uint64_t &best);
-  bool NearCandidateEnd(const LineRec &line, int32_t lo, int16_t x, int16_t y) const;
+  bool NearCandidateEnd(const LineRec &line, int16_t x, int16_t y) const;
 
   void Run(std::vector<Task> &tasks);
   void Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rightBox, Box *leftBox,
@@ -460,9 +461,8 @@ void Builder::LoadPart(const Builder &from, int32_t lo, int32_t hi) {
 // positions of order one by one, exactly as the rules read. Returns kNoScore
 // when the running score passes best; valid tells whether the candidate left
 // segs on both sides.
-int64_t Builder::ScoreCandidate(int32_t lo, const std::vector<int32_t> &order, int32_t ci,
-                                int64_t best, bool *valid) const {
-  (void)lo;
+int64_t Builder::ScoreCandidate(const std::vector<int32_t> &order, int32_t ci, int64_t best,
+                                bool *valid) const {
   int16_t x = PX(wS_[size_t(ci)]), y = PY(wS_[size_t(ci)]);
   int16_t x2 = PX(wE_[size_t(ci)]), y2 = PY(wE_[size_t(ci)]);
   int32_t dx = x2 - x, dy = y2 - y;
@@ -510,7 +510,7 @@ int32_t Builder::FindBestPlain(int32_t lo, int32_t hi) {
     bool anyValid = false;
     for (int32_t c : order) {
       bool valid;
-      int64_t score = ScoreCandidate(lo, order, c, best, &valid);
+      int64_t score = ScoreCandidate(order, c, best, &valid);
       if (score == kNoScore) continue;
       if (valid) anyValid = true;
       if (valid && score < best) {
@@ -533,7 +533,7 @@ int32_t Builder::FindBestShort(int32_t lo, int32_t hi) {
   int32_t chosen = -1, chosenRank = 0;
   for (int32_t c = lo; c < hi; c++) {
     bool valid;
-    int64_t score = ScoreCandidate(lo, order, c, best, &valid);
+    int64_t score = ScoreCandidate(order, c, best, &valid);
     if (score == kNoScore || !valid) continue;
     if (score < best || RankAt(c) < chosenRank) {
       best = score;
@@ -641,8 +641,7 @@ void Builder::GroupLines(int32_t lo, int32_t hi) {
   }
 }
 
-bool Builder::NearCandidateEnd(const LineRec &line, int32_t lo, int16_t x, int16_t y) const {
-  (void)lo;
+bool Builder::NearCandidateEnd(const LineRec &line, int16_t x, int16_t y) const {
   int32_t m = line.numCanon + line.numRev;
   if (line.sortedStart < 0) {
     for (int32_t j = 0; j < m; j++) {
@@ -687,9 +686,8 @@ struct LineTally {
 
 // A lower bound of the scores of the line's candidates from the chunks that
 // lie wholly on one side.
-void Builder::Bound(LineRec &line, int32_t lo) {
+void Builder::Bound(LineRec &line) {
   Scratch &sc = scratch_;
-  (void)lo;
   KernelLine kl{line.p1, Pack(line.dv, int16_t(-line.du))};
   int rightmost = (line.dv > 0 ? 2 : 0) + (line.du > 0 ? 0 : 1);
   KernelCounts counts{0, 0};
@@ -751,7 +749,7 @@ void Builder::ScoreLine(const LineRec &line, int32_t lo, int32_t hi, uint64_t &b
     if (Crossing(ox, oy, p2x, p2y, q1x, q1y, q2x, q2y, &x, &y) && !Near7(x, y, q1x, q1y) &&
         !Near7(x, y, q2x, q2y)) {
       bool startRight = side(S[i]) > 0;
-      if (NearCandidateEnd(line, lo, x, y)) sc.exceptions.push_back(Exception{x, y, startRight});
+      if (NearCandidateEnd(line, x, y)) sc.exceptions.push_back(Exception{x, y, startRight});
       (startRight ? t.splitR : t.splitL)++;
     }
     if ((j + 1) % kResolveRun == 0 &&
@@ -805,13 +803,13 @@ int32_t Builder::FindBest(int32_t lo, int32_t hi, const Box &box) {
     for (int32_t k : degenerate_) {
       bool valid;
       int64_t limit = best == kNoBest ? kNoScore : BestScore(best);
-      int64_t score = ScoreCandidate(lo, order, lo + k, limit, &valid);
+      int64_t score = ScoreCandidate(order, lo + k, limit, &valid);
       if (score != kNoScore && valid) OfferBest(best, PackBest(score, RankAt(lo + k), k));
     }
   }
   // Bounds first, then the lines in order of their bounds: once a bound
   // cannot win, neither can any after it.
-  for (LineRec &line : lines_) Bound(line, lo);
+  for (LineRec &line : lines_) Bound(line);
   order_.resize(lines_.size());
   for (size_t i = 0; i < lines_.size(); i++)
     order_[i] = PackBest(lines_[i].bound, lines_[i].firstRank, int32_t(i));
