@@ -40,13 +40,8 @@ struct MapData {
   int sideDefs = 0;
 };
 
-uint32_t Get32(const std::vector<uint8_t> &b, size_t o) {
-  return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 |
-         uint32_t(b[o + 3]) << 24;
-}
-int16_t Get16(const std::vector<uint8_t> &b, size_t o) {
-  return int16_t(uint16_t(b[o] | b[o + 1] << 8));
-}
+uint32_t Get32(const std::vector<uint8_t> &b, size_t o) { return uint32_t(GetLE32(&b[o])); }
+int16_t Get16(const std::vector<uint8_t> &b, size_t o) { return GetLE16(&b[o]); }
 
 // The levels of the WAD, their unused vertices dropped as the editor does.
 std::vector<MapData> ReadMaps(const std::string &path) {

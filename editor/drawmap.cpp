@@ -141,10 +141,7 @@ void DrawInfoBar(int16_t editmode, int16_t grid) {
   const int16_t y = int16_t(ScrMaxY - 8);
   const char *mode = GetEditModeName(editmode);
   char level[9] = "";
-  if (Level) {
-    for (int i = 0; i < 8; i++) level[i] = Level->entry.name[i];
-    level[8] = '\0';
-  }
+  if (Level) LumpNameText(Level->entry.name, level);
   if (MadeMapChanges == 1)
     DrawScreenText(5, y, "Editing %s on %s #", mode, level);
   else if (MadeChanges == 1)

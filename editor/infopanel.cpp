@@ -53,10 +53,7 @@ const char *const kLevelTitles[33] = {
 // exactly 8 characters shows whole and nothing beyond the field is read.
 struct TextureName {
   char text[9];
-  explicit TextureName(const char field[8]) {
-    memcpy(text, field, 8);
-    text[8] = '\0';
-  }
+  explicit TextureName(const char field[8]) { LumpNameText(field, text); }
 };
 
 // Every box is lifted above the info bar when that is shown.

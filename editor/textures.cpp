@@ -34,13 +34,6 @@ constexpr int32_t kFlatSize = 64 * 64;
 constexpr int32_t kTextureRecordSize = 22;  // header of a texture record
 constexpr int32_t kTexturePatchSize = 10;
 
-int32_t Get16(const uint8_t *p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-
-int32_t Get32(const uint8_t *p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                 uint32_t(p[3]) << 24);
-}
-
 // The size of a lump as the directory gives it (never negative).
 int32_t LumpSize(const MasterDirEntry *dir) { return std::max<int32_t>(dir->entry.size, 0); }
 
@@ -146,19 +139,19 @@ bool FindTextureRecord(const char *lumpname, const char *name, TextureRecord *re
   if (size < 4) return false;
   uint8_t buf[4];
   offsets.Read(0, buf, 4);
-  int32_t count = std::clamp(Get32(buf), 0, (size - 4) / 4);
+  int32_t count = std::clamp(GetLE32(buf), 0, (size - 4) / 4);
   for (int32_t k = 0; k < count; k++) {
     offsets.Read(4 + 4 * k, buf, 4);
-    int32_t offset = Get32(buf);
+    int32_t offset = GetLE32(buf);
     if (offset < 0 || offset > size - kTextureRecordSize) continue;
     uint8_t header[kTextureRecordSize];
     records.Read(offset, header, kTextureRecordSize);
     if (!SameNameIgnoringCase(name, header)) continue;
     rec->lump = dir;
     rec->offset = offset;
-    rec->width = int16_t(Get16(header + 12));
-    rec->height = int16_t(Get16(header + 14));
-    int32_t patches = std::max<int32_t>(Get16(header + 20), 0);
+    rec->width = GetLE16(header + 12);
+    rec->height = GetLE16(header + 14);
+    int32_t patches = std::max<int32_t>(GetLE16(header + 20), 0);
     int32_t room = (size - offset - kTextureRecordSize) / kTexturePatchSize;
     rec->patches = std::min(patches, room);
     return true;
@@ -174,7 +167,7 @@ bool GetPatchName(const MasterDirEntry *pnames, int32_t k, char name[9]) {
   if (size < 4) return false;
   uint8_t buf[4];
   ReadLump(pnames, 0, buf, 4);
-  int32_t count = Get32(buf);
+  int32_t count = GetLE32(buf);
   if (k >= count || k > (size - 4) / 8 - 1) return false;
   ReadLump(pnames, 4 + 8 * k, name, 8);
   name[8] = '\0';
@@ -228,7 +221,7 @@ void DisplayPic(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const char *picn
   if (size < 8) return;
   uint8_t header[8];
   ReadLump(dir, 0, header, 8);
-  int32_t width = Get16(header);
+  int32_t width = GetLE16(header);
   // Only the columns of the offset table that lie within the lump exist, and
   // only those up to x1 can show.
   width = std::min(width, (size - 8) / 4);
@@ -239,7 +232,7 @@ void DisplayPic(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const char *picn
   ReadLump(dir, 8, offsets, columns * 4);
 
   // One read brings in the column data from the first column on.
-  int32_t first = Get32(offsets);
+  int32_t first = GetLE32(offsets);
   int32_t windowSize = 0;
   uint8_t *window = nullptr;
   if (first >= 0 && first < size) {
@@ -249,7 +242,7 @@ void DisplayPic(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const char *picn
   }
   uint8_t single[kColumnLimit];
   for (int32_t i = 0; i < columns; i++) {
-    int32_t offset = Get32(offsets + 4 * i);
+    int32_t offset = GetLE32(offsets + 4 * i);
     if (offset < 0 || offset >= size) continue;  // not within the lump
     const uint8_t *col;
     int32_t avail;
@@ -290,8 +283,8 @@ void DisplayWallTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const ch
       uint8_t patch[6];
       ReadLump(rec.lump, rec.offset + kTextureRecordSize + p * kTexturePatchSize, patch, 6);
       char name[9];
-      if (!GetPatchName(pnames, Get16(patch + 4), name)) continue;
-      DisplayPic(int16_t(Get16(patch)), int16_t(Get16(patch + 2)), int16_t(x1 - x0),
+      if (!GetPatchName(pnames, GetLE16(patch + 4), name)) continue;
+      DisplayPic(GetLE16(patch), GetLE16(patch + 2), int16_t(x1 - x0),
                  int16_t(y1 - y0), name);
     }
     ScreenSetViewport(0, 0, ScrMaxX, ScrMaxY, true);
@@ -337,8 +330,7 @@ void ChooseSprite(int16_t x0, int16_t y0, const char *prompt, const char *sname)
   MasterDirEntry *e = start->next;
   for (int32_t i = 0; i < count; i++, e = e->next) {
     list[i] = static_cast<char *>(GetMemory(9));
-    memcpy(list[i], e->entry.name, 8);
-    list[i][8] = '\0';
+    LumpNameText(e->entry.name, list[i]);
   }
   qsort(list, size_t(count), sizeof(char *), SortSprites);
 

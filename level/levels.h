@@ -109,11 +109,6 @@ static_assert(sizeof(Sector) == SECTOR_SIZE);
 // The FromBytes functions may decode a record in place (bytes pointing at the
 // record itself), which reading a level does.
 
-inline int16_t GetLE16(const uint8_t *b) { return int16_t(uint16_t(b[0] | b[1] << 8)); }
-inline void PutLE16(uint8_t *b, int16_t v) {
-  b[0] = uint8_t(uint16_t(v) & 0xFF);
-  b[1] = uint8_t(uint16_t(v) >> 8);
-}
 inline void CopyName8(char *to, const uint8_t *from) {
   for (int i = 0; i < 8; i++) to[i] = char(from[i]);
 }

@@ -14,11 +14,6 @@ namespace {
 
 constexpr int32_t kMaxObjects = 32767;  // object numbers are signed 16-bit
 
-int32_t GetLE32(const uint8_t *b) {
-  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                 uint32_t(b[3]) << 24);
-}
-
 bool NameIs(const MasterDirEntry *e, const char *name) {
   return std::strncmp(e->entry.name, name, 8) == 0;
 }
@@ -26,8 +21,7 @@ bool NameIs(const MasterDirEntry *e, const char *name) {
 // The lump's name as a text (8 characters at most).
 const char *LumpName(const MasterDirEntry *e) {
   static char name[9];
-  std::memcpy(name, e->entry.name, 8);
-  name[8] = '\0';
+  LumpNameText(e->entry.name, name);
   return name;
 }
 
@@ -80,12 +74,6 @@ char **NewNameList(int32_t count) {
   char *text = reinterpret_cast<char *>(list) + pointers;
   for (int32_t i = 0; i < count; i++) list[i] = text + 9 * size_t(i);
   return list;
-}
-
-// Stores an 8-character name as a text of at most 8 characters.
-void StoreName(char *to, const char *from) {
-  std::memcpy(to, from, 8);
-  to[8] = '\0';
 }
 
 void SortNameList(char **list, int32_t count) {
@@ -241,7 +229,7 @@ void ReadWTextureNames() {
     if (offset < 0 || offset > size - 8)
       ProgError("texture #%ld of the TEXTURE1 lump of \"%s\" lies outside the lump", long(i - 1),
                 dir->wadFile->fileName);
-    StoreName(list[i], reinterpret_cast<const char *>(lump + offset));
+    LumpNameText(reinterpret_cast<const char *>(lump + offset), list[i]);
   }
   FreeFarMemory(lump);
   SortNameList(list, count + 1);
@@ -266,7 +254,7 @@ void ReadFTextureNames() {
   for (auto &section : sections)
     if (MasterDirEntry *start = FindMasterDir(MasterDir, section[0]))
       for (MasterDirEntry *e = start->next; e && !NameIs(e, section[1]); e = e->next)
-        StoreName(list[n++], e->entry.name);
+        LumpNameText(e->entry.name, list[n++]);
   SortNameList(list, count);
   FTexture = list;
   NumFTexture = int16_t(count);

@@ -29,11 +29,6 @@ void RemovePendingFile() {
   if (!PendingFile.empty()) std::remove(PendingFile.c_str());
 }
 
-struct LumpEntry {
-  int32_t start, size;
-  char name[8];
-};
-
 class LumpWriter {
  public:
   explicit LumpWriter(FILE *file) : file_(file) {}
@@ -56,7 +51,7 @@ class LumpWriter {
     End(size);
   }
   void Begin(const char *name) {
-    LumpEntry e{};
+    WadDirEntry e{};
     e.start = offset_;
     for (int i = 0; i < 8 && name[i]; i++) e.name[i] = name[i];
     dir_.push_back(e);
@@ -66,22 +61,14 @@ class LumpWriter {
     offset_ += size;
   }
   FILE *File() const { return file_; }
-  const std::vector<LumpEntry> &Directory() const { return dir_; }
+  const std::vector<WadDirEntry> &Directory() const { return dir_; }
   int32_t Offset() const { return offset_; }
 
  private:
   FILE *file_;
   int32_t offset_ = 12;
-  std::vector<LumpEntry> dir_;
+  std::vector<WadDirEntry> dir_;
 };
-
-void Put16(std::vector<uint8_t> &b, int v) {
-  b.push_back(uint8_t(v & 0xFF));
-  b.push_back(uint8_t((v >> 8) & 0xFF));
-}
-void Put32(uint8_t *b, int32_t v) {
-  for (int i = 0; i < 4; i++) b[i] = uint8_t((uint32_t(v) >> (8 * i)) & 0xFF);
-}
 
 // Drawing on the graphics screen, the mouse pointer hidden meanwhile.
 template <typename F>
@@ -301,8 +288,8 @@ void SaveLevelData(const char *outfile) {
   FILE *file = CreateFileBeside(outfile, &PendingFile);
   if (!file) ProgError("Unable to open file \"%s\"", outfile);
   uint8_t header[12] = {'P', 'W', 'A', 'D'};
-  Put32(header + 4, 11);
-  Put32(header + 8, 11);
+  PutLE32(header + 4, 11);
+  PutLE32(header + 8, 11);
   WriteBytes(file, header, 12);
   LumpWriter out(file);
 
@@ -442,9 +429,8 @@ void SaveLevelData(const char *outfile) {
     int32_t words;
     uint16_t *map = MakeBlockMap(&words, [](float f) { Meter(160, f); });
     if (map) {
-      std::vector<uint8_t> data;
-      data.reserve(size_t(words) * 2);
-      for (int32_t i = 0; i < words; i++) Put16(data, map[i]);
+      std::vector<uint8_t> data(size_t(words) * 2);
+      for (int32_t i = 0; i < words; i++) PutLE16(&data[2 * size_t(i)], int16_t(map[i]));
       FreeFarMemory(map);
       out.Write("BLOCKMAP", data.data(), int32_t(data.size()));
     } else {
@@ -460,17 +446,15 @@ void SaveLevelData(const char *outfile) {
   }
 
   std::vector<uint8_t> dir;
-  for (const LumpEntry &e : out.Directory()) {
+  for (const WadDirEntry &e : out.Directory()) {
     uint8_t b[16];
-    Put32(b, e.start);
-    Put32(b + 4, e.size);
-    std::memcpy(b + 8, e.name, 8);
+    DirEntryToBytes(e, b);
     dir.insert(dir.end(), b, b + 16);
   }
   WriteBytes(file, dir.data(), int32_t(dir.size()));
   if (std::fseek(file, 8, SEEK_SET) != 0) ProgError("error writing to file");
   uint8_t dirStart[4];
-  Put32(dirStart, out.Offset());
+  PutLE32(dirStart, out.Offset());
   WriteBytes(file, dirStart, 4);
   if (ReplaceFileWith(file, PendingFile, outfile) != 0) ProgError("error writing to file");
   PendingFile.clear();

@@ -133,10 +133,7 @@ void ListOpenWads() {
   for (WadFileInfo *w = WadFileList->next; w; w = w->next) {
     if (strncmp(w->fileName, "$TMP$", 5) == 0) continue;
     char name[9] = "";
-    if (w->dirSize > 0) {
-      memcpy(name, w->directory[0].name, 8);
-      name[8] = '\0';
-    }
+    if (w->dirSize > 0) LumpNameText(w->directory[0].name, name);
     if (strncmp(name, "MAP", 3) == 0)
       printf("%-20s  PWAD  (Patch wad file for Doom II map %c%c)\n", w->fileName, name[3], name[4]);
     else

@@ -60,17 +60,6 @@ void CloseWadStream(FILE *stream) {
 
 namespace {
 
-int32_t Get32(const uint8_t *p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                 uint32_t(p[3]) << 24);
-}
-
-// A lump name as a NUL-terminated text of at most 8 characters.
-void NameText(const char name[8], char out[9]) {
-  memcpy(out, name, 8);
-  out[8] = '\0';
-}
-
 bool IsLevelMarker(const char name[8]) { return name[0] == 'M' && name[1] == 'A' && name[5] == '\0'; }
 
 bool IsDoom1LevelMarker(const char name[8]) {
@@ -182,8 +171,8 @@ WadFileInfo *BasicWadOpen(const char *filename) {
     ProgError("\"%s\" is not a valid WAD file", filename);
   uint8_t header[8];
   BasicWadRead(wad, header, 8);
-  wad->dirSize = Get32(header);
-  wad->dirStart = Get32(header + 4);
+  wad->dirSize = GetLE32(header);
+  wad->dirStart = GetLE32(header + 4);
 
   // The counts come from the file: check them against its size before
   // anything is allocated.
@@ -203,8 +192,8 @@ WadFileInfo *BasicWadOpen(const char *filename) {
   for (size_t i = 0; i < count; i++) {
     uint8_t raw[16];
     memcpy(raw, &wad->directory[i], 16);
-    wad->directory[i].start = Get32(raw);
-    wad->directory[i].size = Get32(raw + 4);
+    wad->directory[i].start = GetLE32(raw);
+    wad->directory[i].size = GetLE32(raw + 4);
     memcpy(wad->directory[i].name, raw + 8, 8);
   }
   return wad;
@@ -260,7 +249,7 @@ void OpenPatchWad(const char *filename) {
   for (int32_t i = 0; i < wad->dirSize; i++) {
     WadDirEntry *dir = &wad->directory[i];
     char name[9];
-    NameText(dir->name, name);
+    LumpNameText(dir->name, name);
     if (expected == 0) {
       MasterDirEntry *found = index.Find(name);
       if (!found && !IsDoom1LevelMarker(dir->name)) {

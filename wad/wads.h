@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // One 16-byte directory entry, held in memory as in the file.
 struct WadDirEntry {
@@ -10,6 +11,32 @@ struct WadDirEntry {
   int32_t size;    // size of the lump in bytes
   char name[8];    // NUL-padded; no terminator when 8 characters long
 };
+
+// ---- Fields of the file formats: little-endian whatever the host ------------
+inline int16_t GetLE16(const uint8_t *b) { return int16_t(uint16_t(b[0] | b[1] << 8)); }
+inline int32_t GetLE32(const uint8_t *b) {
+  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                 uint32_t(b[3]) << 24);
+}
+inline void PutLE16(uint8_t *b, int16_t v) {
+  b[0] = uint8_t(uint16_t(v) & 0xFF);
+  b[1] = uint8_t(uint16_t(v) >> 8);
+}
+inline void PutLE32(uint8_t *b, int32_t v) {
+  for (int i = 0; i < 4; i++) b[i] = uint8_t(uint32_t(v) >> (8 * i));
+}
+// A directory entry as the 16 bytes of the file.
+inline void DirEntryToBytes(const WadDirEntry &e, uint8_t b[16]) {
+  PutLE32(b, e.start);
+  PutLE32(b + 4, e.size);
+  memcpy(b + 8, e.name, 8);
+}
+// A lump name field (NUL-padded, no terminator when 8 characters long) as a
+// text of at most 8 characters.
+inline void LumpNameText(const char name[8], char out[9]) {
+  memcpy(out, name, 8);
+  out[8] = '\0';
+}
 
 // One open WAD file.
 struct WadFileInfo {

@@ -17,19 +17,6 @@ namespace {
 constexpr int32_t kPiece = 32768;
 constexpr size_t kOutBuffer = 65536;
 
-void Put32(uint8_t *p, int64_t v) {
-  uint32_t u = uint32_t(v);
-  p[0] = uint8_t(u);
-  p[1] = uint8_t(u >> 8);
-  p[2] = uint8_t(u >> 16);
-  p[3] = uint8_t(u >> 24);
-}
-
-void NameText(const char name[8], char out[9]) {
-  memcpy(out, name, 8);
-  out[8] = '\0';
-}
-
 // Lump names given by the user match ignoring case, over 8 characters.
 bool NameMatches(const MasterDirEntry *e, const char *name) {
   return strncasecmp(e->entry.name, name, 8) == 0;
@@ -65,11 +52,11 @@ const char kListPrompt[] = "[Q to abort, any other key to continue]";
 void WriteOneLumpHeader(FILE *file, int32_t size, const char name[8]) {
   uint8_t head[28];
   memcpy(head, "PWAD", 4);
-  Put32(head + 4, 1);
-  Put32(head + 8, 12);
-  Put32(head + 12, 28);
-  Put32(head + 16, size);
-  memcpy(head + 20, name, 8);
+  PutLE32(head + 4, 1);
+  PutLE32(head + 8, 12);
+  WadDirEntry entry{28, size, {}};
+  memcpy(entry.name, name, 8);
+  DirEntryToBytes(entry, head + 12);
   WriteBytes(file, head, 28);
 }
 
@@ -82,7 +69,7 @@ void ListMasterDirectory(FILE *file) {
   int lines = 3;
   for (MasterDirEntry *e = MasterDir; e; e = e->next) {
     char name[9];
-    NameText(e->entry.name, name);
+    LumpNameText(e->entry.name, name);
     fprintf(file, "%-8s  %-20s  %6ld  x%08lx\n", name, e->wadFile->fileName, long(e->entry.size),
             static_cast<unsigned long>(uint32_t(e->entry.start)));
     if (StopDue(file, &lines)) {
@@ -101,7 +88,7 @@ void ListFileDirectory(FILE *file, WadFileInfo *wad) {
   for (int32_t i = 0; i < wad->dirSize; i++) {
     const WadDirEntry &d = wad->directory[i];
     char name[9];
-    NameText(d.name, name);
+    LumpNameText(d.name, name);
     uint32_t end = uint32_t(d.start) + uint32_t(d.size) - 1u;
     fprintf(file, "%-8s  %6ld  x%08lx  x%08lx\n", name, long(d.size),
             static_cast<unsigned long>(uint32_t(d.start)), static_cast<unsigned long>(end));
@@ -119,7 +106,7 @@ void DumpDirectoryEntry(FILE *file, const char *entryname) {
     if (!NameMatches(e, entryname)) continue;
     any = true;
     char name[9];
-    NameText(e->entry.name, name);
+    LumpNameText(e->entry.name, name);
     int32_t size = e->entry.size;
     fprintf(file, "Contents of entry %s (size = %ld bytes):\n", name, long(size));
     BasicWadSeek(e->wadFile, e->entry.start);
@@ -223,10 +210,9 @@ void BuildNewMainWad(const char *filename, int patchonly) {
   for (MasterDirEntry *e = MasterDir; e; e = e->next) {
     if (!taken(e)) continue;
     if (n % 100 == 0) printf("Outputting directory %04d...\r", int(n));
-    uint8_t *d = dir + size_t(n) * 16;
-    Put32(d, e->entry.start == 0 ? 0 : offset);
-    Put32(d + 4, e->entry.size);
-    memcpy(d + 8, e->entry.name, 8);
+    WadDirEntry out = e->entry;
+    if (out.start != 0) out.start = int32_t(offset);
+    DirEntryToBytes(out, dir + size_t(n) * 16);
     offset += e->entry.size;
     n++;
   }
@@ -234,8 +220,8 @@ void BuildNewMainWad(const char *filename, int patchonly) {
   FreeFarMemory(dir);
   if (fseeko(out, 4, SEEK_SET) != 0) ProgError("error writing to file");
   uint8_t counts[8];
-  Put32(counts, n);
-  Put32(counts + 4, dirStart);
+  PutLE32(counts, n);
+  PutLE32(counts + 4, int32_t(dirStart));
   WriteBytes(out, counts, 8);
   printf("                            \r");
   if (fclose(out) != 0) ProgError("error writing to file");
