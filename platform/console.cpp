@@ -11,24 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/bioskeys.h"
 #include "platform/keys.h"
 
 namespace {
-
-// BIOS scan codes of the US keyboard for the printable ASCII characters.
-uint16_t ScanCode(int c) {
-  static const char *const rows[] = {
-      "1!2@3#4$5%6^7&8*9(0)-_=+",  // scan 0x02..0x0D, two characters each
-      "qQwWeErRtTyYuUiIoOpP[{]}",  // 0x10..0x1B
-      "aAsSdDfFgGhHjJkKlL;:'\"`~", // 0x1E..0x29
-      "\\|zZxXcCvVbBnNmM,<.>/?",   // 0x2B..0x35
-  };
-  static const int first[] = {0x02, 0x10, 0x1E, 0x2B};
-  for (int r = 0; r < 4; r++)
-    for (int i = 0; rows[r][i]; i++)
-      if (rows[r][i] == c) return uint16_t(first[r] + i / 2);
-  return c == ' ' ? 0x39 : 0;
-}
 
 int AsciiToKey(int c) {
   switch (c) {
@@ -40,8 +26,11 @@ int AsciiToKey(int c) {
     case '\t': return KEY_TAB;
     default: break;
   }
-  if (c >= 1 && c <= 26) return (ScanCode('a' + c - 1) << 8) | c;  // Ctrl+letter
-  return (ScanCode(c) << 8) | (c & 0xFF);
+  // Ctrl+letter comes with the letter's scan code; other bytes with that of
+  // the US key typing them, or none.
+  if (c >= 1 && c <= 26) return (BiosCodeForChar(uint8_t('a' + c - 1)) & 0xFF00) | c;
+  const uint16_t code = BiosCodeForChar(uint8_t(c));
+  return code ? code : (c & 0xFF);
 }
 
 // Bytes already read into the stdin buffer and not yet taken.
