@@ -198,8 +198,6 @@ bool ScriptActive() {
   return IsHeadless() && path && *path;
 }
 
-void ScriptPoll() { TakeNonInput(); }
-
 bool ScriptKeyWaiting(bool takeMouse) {
   for (;;) {
     TakeNonInput();

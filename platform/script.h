@@ -9,9 +9,6 @@
 // Headless, with a script named by VEK2_INPUT.
 bool ScriptActive();
 
-// Lines that are not input (snap, scrolllock, nomouse) at the reading
-// position take effect.
-void ScriptPoll();
 // A key line is next. An idle line answers no for as many tests as it says;
 // mouse lines before the next key are taken on the way when takeMouse is set
 // (nothing else reads them when no mouse driver is in use). With the script
