@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
 #include "tests/vek2_test.h"
 
 using namespace testutil;
+using savecheck::WadImage;
 
 namespace {
 
@@ -49,15 +51,6 @@ void AddRoom(WadBuilder &w, const std::string &marker, uint8_t tag,
   w.Add("REJECT", Bytes(1, uint8_t(tag + 3))).Add("BLOCKMAP", Bytes(20, uint8_t(tag + 4)));
 }
 
-// The lump of the level group that starts at the marker.
-Bytes LevelLump(const vt::Wad &w, const std::string &marker, const std::string &name) {
-  for (size_t i = 0; i < w.lumps.size(); i++)
-    if (w.lumps[i].name == marker)
-      for (size_t k = i + 1; k < w.lumps.size() && k <= i + 10; k++)
-        if (w.lumps[k].name == name) return w.lumps[k].data;
-  return {};
-}
-
 const char *const kCopied[] = {"VERTEXES", "SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"};
 
 class EditorSave : public ::testing::Test {
@@ -90,7 +83,7 @@ TEST_F(EditorSave, SavingIntoThePatchWadItCameFromKeepsABackup) {
   WadBuilder pwad;
   AddRoom(pwad, "MAP01", 0x30);
   pwad.Write(Path("MYLEVEL.WAD"), "PWAD");
-  const vt::Wad orig = vt::ReadWad(Path("MYLEVEL.WAD"));
+  const WadImage orig(Path("MYLEVEL.WAD"));
   WriteFile(Path("MYLEVEL.BAK"), "an older backup");
 
   // Two saves into the proposed name: each moves the file before it aside.
@@ -98,14 +91,14 @@ TEST_F(EditorSave, SavingIntoThePatchWadItCameFromKeepsABackup) {
                                "key F2\nkey Enter\nkey Q\n",
                {"-pw", "MYLEVEL.WAD"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  vt::Wad saved = vt::ReadWad(Path("MYLEVEL.WAD"));
-  vt::Wad backup = vt::ReadWad(Path("MYLEVEL.BAK"));
-  EXPECT_EQ(LevelLump(saved, "MAP01", "THINGS").size(), 10u * 10);
-  EXPECT_EQ(LevelLump(backup, "MAP01", "THINGS").size(), 10u * 9);  // the first save
+  WadImage saved(Path("MYLEVEL.WAD"));
+  WadImage backup(Path("MYLEVEL.BAK"));
+  EXPECT_EQ(saved.LevelLump("MAP01", "THINGS").size(), 10u * 10);
+  EXPECT_EQ(backup.LevelLump("MAP01", "THINGS").size(), 10u * 9);  // the first save
   // The unchanged lumps were copied from the backups, byte for byte.
   for (const char *name : kCopied) {
-    EXPECT_EQ(LevelLump(saved, "MAP01", name), LevelLump(orig, "MAP01", name)) << name;
-    EXPECT_EQ(LevelLump(backup, "MAP01", name), LevelLump(orig, "MAP01", name)) << name;
+    EXPECT_EQ(saved.LevelLump("MAP01", name), orig.LevelLump("MAP01", name)) << name;
+    EXPECT_EQ(backup.LevelLump("MAP01", name), orig.LevelLump("MAP01", name)) << name;
   }
   EXPECT_FALSE(FileExists(Path("MAP01.WAD")));
 }
@@ -117,13 +110,13 @@ TEST_F(EditorSave, SaveUnderAnotherSlot) {
   auto r = Run("E 1\nQ\n", kAddThing + "key F3\ntype AS02.WAD\nkey Enter\ntype MAP02\nkey Enter\n"
                                        "key Q\n");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  vt::Wad saved = vt::ReadWad(Path("AS02.WAD"));
-  vt::Wad iwad = vt::ReadWad(Path("doom2.wad"));
-  ASSERT_EQ(saved.lumps.size(), 11u);
-  EXPECT_EQ(saved.lumps[0].name, "MAP02");
-  EXPECT_EQ(LevelLump(saved, "MAP02", "THINGS").size(), 10u * 9);
+  WadImage saved(Path("AS02.WAD"));
+  WadImage iwad(Path("doom2.wad"));
+  ASSERT_EQ(saved.dir.size(), 11u);
+  EXPECT_EQ(saved.dir[0].name, "MAP02");
+  EXPECT_EQ(saved.LevelLump("MAP02", "THINGS").size(), 10u * 9);
   for (const char *name : kCopied)
-    EXPECT_EQ(LevelLump(saved, "MAP02", name), LevelLump(iwad, "MAP01", name)) << name;
+    EXPECT_EQ(saved.LevelLump("MAP02", name), iwad.LevelLump("MAP01", name)) << name;
 
   // A cancelled slot chooser writes nothing, and the level keeps its number:
   // F2 then proposes MAP01.WAD and writes MAP01.
@@ -131,9 +124,9 @@ TEST_F(EditorSave, SaveUnderAnotherSlot) {
                           "key F2\nkey Enter\nkey Q\n");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_FALSE(FileExists(Path("AS.WAD")));
-  vt::Wad map01 = vt::ReadWad(Path("MAP01.WAD"));
-  ASSERT_EQ(map01.lumps.size(), 11u);
-  EXPECT_EQ(map01.lumps[0].name, "MAP01");
+  WadImage map01(Path("MAP01.WAD"));
+  ASSERT_EQ(map01.dir.size(), 11u);
+  EXPECT_EQ(map01.dir[0].name, "MAP01");
 }
 
 TEST_F(EditorSave, QuitWithChangesSavesAndLeaves) {
@@ -141,8 +134,8 @@ TEST_F(EditorSave, QuitWithChangesSavesAndLeaves) {
   // saved file open as a patch WAD.
   auto r = Run("E 2\nW\nQ\n", kAddThing + "key Q\nkey Enter\n");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  vt::Wad saved = vt::ReadWad(Path("MAP02.WAD"));
-  EXPECT_EQ(LevelLump(saved, "MAP02", "THINGS").size(), 10u * 9);
+  WadImage saved(Path("MAP02.WAD"));
+  EXPECT_EQ(saved.LevelLump("MAP02", "THINGS").size(), 10u * 9);
   std::vector<std::string> out = vt::Commands(r.out);
   ASSERT_GE(out.size(), 3u);
   EXPECT_NE(out[2].find("MAP02.WAD"), std::string::npos) << out[2];
@@ -187,7 +180,7 @@ TEST_F(EditorSave, RefusedOrCancelledSavesWriteNothingAndStay) {
     for (const char *name : {"MAP01.WAD", "DOOM2.BAK", "doom2.BAK", "AS.WAD"})
       EXPECT_FALSE(FileExists(Path(name))) << c.what << ": " << name;
     EXPECT_EQ(ReadBytes(Path("doom2.wad")), before) << c.what;
-    EXPECT_EQ(LevelLump(vt::ReadWad(Path("LAST.WAD")), "MAP01", "THINGS").size(),
+    EXPECT_EQ(WadImage(Path("LAST.WAD")).LevelLump("MAP01", "THINGS").size(),
               10u * (c.things.size() + 1))
         << c.what;
     std::remove(Path("LAST.WAD").c_str());

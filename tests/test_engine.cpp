@@ -14,10 +14,6 @@ using namespace testutil;
 
 namespace {
 
-std::string MapName(int map) { return (map < 10 ? "MAP0" : "MAP") + std::to_string(map); }
-
-int16_t S16(const Bytes &b, size_t off) { return int16_t(Get16(b, off)); }
-
 // What the editor holds of a level of the main WAD: the vertices that some
 // linedef uses, in file order, and the linedefs renumbered to them.
 struct EditedLevel {
@@ -53,7 +49,7 @@ std::string StartAnswers(const Bytes &things) {
   bool player[5] = {};
   int deathmatch = 0;
   for (size_t t = 0; t + 10 <= things.size(); t += 10) {
-    int type = S16(things, t + 6);
+    int type = GetS16(things, t + 6);
     if (type >= 1 && type <= 4) player[type] = true;
     deathmatch += type == 11;
   }
@@ -112,7 +108,7 @@ TEST_F(Engine, EveryLevelSavedAfterMovingAWallPlays) {
     EXPECT_EQ(saved.LevelLump(marker, "LINEDEFS"), before.lineDefs) << marker;
     Bytes vertexes = saved.LevelLump(marker, "VERTEXES");
     ASSERT_GE(vertexes.size(), before.vertexes.size()) << marker;
-    EXPECT_EQ(S16(vertexes, 0), S16(before.vertexes, 0) + 8) << marker;
+    EXPECT_EQ(GetS16(vertexes, 0), GetS16(before.vertexes, 0) + 8) << marker;
     EXPECT_TRUE(std::equal(before.vertexes.begin() + 2, before.vertexes.end(), vertexes.begin() + 2))
         << marker;
   }

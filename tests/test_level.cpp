@@ -15,13 +15,16 @@
 #include "memory/memory.h"
 #include "memory/swapmem.h"
 #include "platform/heap.h"
+#include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
 #include "wad/wads.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using savecheck::WadImage;
 using testutil::Bytes;
+using testutil::GetS16;
 using testutil::Put16;
 using testutil::Put32;
 using testutil::PutName;
@@ -30,36 +33,6 @@ using testutil::PutName;
   EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(5), regex)
 
 // ---- An independent reading of a WAD file -----------------------------------
-
-int S16(const Bytes &b, size_t off) { return int16_t(testutil::Get16(b, off)); }
-
-struct WadImage {
-  struct Entry {
-    uint32_t start, size;
-    std::string name;
-  };
-  Bytes data;
-  std::vector<Entry> dir;
-
-  explicit WadImage(const std::string &path) : data(testutil::ReadBytes(path)) {
-    uint32_t count = testutil::Get32(data, 4), start = testutil::Get32(data, 8);
-    for (uint32_t i = 0; i < count; i++) {
-      size_t at = start + 16 * size_t(i);
-      std::string name(reinterpret_cast<const char *>(&data[at + 8]), 8);
-      name.resize(std::strlen(name.c_str()));
-      dir.push_back({testutil::Get32(data, at), testutil::Get32(data, at + 4), name});
-    }
-  }
-  // Index of the first entry called name at or after from, or -1.
-  int Find(const std::string &name, int from = 0) const {
-    for (size_t i = size_t(from); i < dir.size(); i++)
-      if (dir[i].name == name) return int(i);
-    return -1;
-  }
-  Bytes Lump(int i) const {
-    return Bytes(data.begin() + dir[i].start, data.begin() + dir[i].start + dir[i].size);
-  }
-};
 
 std::string Text8(const Bytes &b, size_t off) {
   std::string s(reinterpret_cast<const char *>(&b[off]), 8);
@@ -83,13 +56,13 @@ ExpectedLevel Expect(const WadImage &wad, const std::string &level) {
   int marker = wad.Find(level);
   Bytes things = wad.Lump(wad.Find("THINGS", marker));
   for (size_t at = 0; at + 10 <= things.size(); at += 10)
-    e.things.push_back({S16(things, at), S16(things, at + 2), S16(things, at + 4),
-                        S16(things, at + 6), S16(things, at + 8)});
+    e.things.push_back({GetS16(things, at), GetS16(things, at + 2), GetS16(things, at + 4),
+                        GetS16(things, at + 6), GetS16(things, at + 8)});
   Bytes lines = wad.Lump(wad.Find("LINEDEFS", marker));
   std::set<int> used;
   for (size_t at = 0; at + 14 <= lines.size(); at += 14) {
     std::array<int, 7> l;
-    for (int f = 0; f < 7; f++) l[f] = S16(lines, at + 2 * f);
+    for (int f = 0; f < 7; f++) l[f] = GetS16(lines, at + 2 * f);
     used.insert(l[0]);
     used.insert(l[1]);
     e.lineDefs.push_back(l);
@@ -100,7 +73,7 @@ ExpectedLevel Expect(const WadImage &wad, const std::string &level) {
       l[f] = int(std::lower_bound(order.begin(), order.end(), l[f]) - order.begin());
   Bytes verts = wad.Lump(wad.Find("VERTEXES", marker));
   for (int old : order) {
-    int x = S16(verts, 4 * size_t(old)), y = S16(verts, 4 * size_t(old) + 2);
+    int x = GetS16(verts, 4 * size_t(old)), y = GetS16(verts, 4 * size_t(old) + 2);
     e.vertexes.push_back({x, y});
     e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
     e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
@@ -140,13 +113,6 @@ void ExpectLevelAsRead(const ExpectedLevel &e, const std::string &level) {
 
 // ---- Opening WAD files ---------------------------------------------------------
 
-// The WAD layer keeps the caller's file name.
-const char *Keep(const std::string &s) {
-  static std::vector<std::unique_ptr<std::string>> names;
-  names.push_back(std::make_unique<std::string>(s));
-  return names.back()->c_str();
-}
-
 struct LevelTest : ::testing::Test {
   std::string dir;
   void SetUp() override {
@@ -166,7 +132,7 @@ struct LevelTest : ::testing::Test {
   }
   void OpenMain(const std::string &path) {
     CloseWadFiles();
-    OpenMainWad(Keep(path));
+    OpenMainWad(path.c_str());
   }
   std::string Write(const testutil::WadBuilder &w, const std::string &name, const char *kind) {
     std::string path = dir + "/" + name;
@@ -461,7 +427,7 @@ TEST_F(LevelTest, NameListsAndAPatchOverThem) {
   testutil::WadBuilder patch;
   patch.Add("TEXTURE1", Texture1({"SKY1", "DOOR3"}));
   patch.Add("NUKAGE1", Bytes(4096)).Add("FNEW", Bytes(4096));
-  OpenPatchWad(Keep(Write(patch, "patch.wad", "PWAD")));
+  OpenPatchWad(Write(patch, "patch.wad", "PWAD").c_str());
   ReadWTextureNames();
   ReadFTextureNames();
   EXPECT_EQ(List(WTexture, NumWTexture), (std::vector<std::string>{"-", "DOOR3", "SKY1"}));

@@ -431,7 +431,7 @@ TEST(Nodes, SameAsPlainBuilderOnRandomLevels) {
 TEST(Nodes, SameAsPlainBuilderOnFreedoom2) {
   std::vector<std::string> maps;
 #ifdef NDEBUG
-  for (int m = 1; m <= 32; m++) maps.push_back((m < 10 ? "MAP0" : "MAP") + std::to_string(m));
+  for (int m = 1; m <= 32; m++) maps.push_back(testutil::MapName(m));
 #else
   maps = {"MAP07", "MAP30", "MAP31"};  // the plain builder is slow without optimisation
 #endif

@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,13 +123,6 @@ Map CrossingWalls() {
   return m;
 }
 
-// The main WAD layer keeps the caller's file name.
-const char *Keep(const std::string &s) {
-  static std::vector<std::unique_ptr<std::string>> names;
-  names.push_back(std::make_unique<std::string>(s));
-  return names.back()->c_str();
-}
-
 struct SaveTest : ::testing::Test {
   std::string dir;
   void SetUp() override {
@@ -156,13 +148,13 @@ struct SaveTest : ::testing::Test {
     map.AddTo(w, "MAP01");
     std::string path = dir + "/main.wad";
     w.Write(path, "IWAD");
-    OpenMainWad(Keep(path));
+    OpenMainWad(path.c_str());
     ReadLevelData(0, 1);
     return path;
   }
   std::string Save(const std::string &name) {
     std::string path = dir + "/" + name;
-    SaveLevelData(Keep(path));
+    SaveLevelData(path.c_str());
     return path;
   }
   std::vector<std::string> Leftovers() const {
@@ -260,8 +252,8 @@ TEST_F(SaveTest, RenumberedVerticesAreNotCopied) {
   testutil::WadBuilder pwad;
   m.AddTo(pwad, "MAP01");
   pwad.Write(patchPath, "PWAD");
-  OpenMainWad(Keep(mainPath));
-  OpenPatchWad(Keep(patchPath));
+  OpenMainWad(mainPath.c_str());
+  OpenPatchWad(patchPath.c_str());
   ReadLevelData(0, 1);
   EXPECT_EQ(NumVertexes, 6);
   EXPECT_EQ(VertexesRenumbered, 1);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,7 @@
 
 namespace {
 
-const char *Keep(const std::string &s) {
-  static std::vector<std::unique_ptr<std::string>> names;
-  names.push_back(std::make_unique<std::string>(s));
-  return names.back()->c_str();
-}
-
-std::string MapName(int map) { return (map < 10 ? "MAP0" : "MAP") + std::to_string(map); }
+using testutil::MapName;
 
 struct FreedoomSave : ::testing::Test {
   std::string dir;
@@ -46,7 +39,7 @@ struct FreedoomSave : ::testing::Test {
   // Moves vertex 0 of each level one unit east and saves the level into a
   // file of its own; returns the files.
   std::vector<std::string> SaveAll() {
-    OpenMainWad(Keep(testutil::Freedoom2()));
+    OpenMainWad(testutil::Freedoom2().c_str());
     std::vector<std::string> files;
     for (int map = 1; map <= 32; map++) {
       ReadLevelData(map / 10, map % 10);
@@ -55,7 +48,7 @@ struct FreedoomSave : ::testing::Test {
       Vertexes[0].x++;
       MadeChanges = MadeMapChanges = 1;
       std::string path = dir + "/" + MapName(map) + ".WAD";
-      SaveLevelData(Keep(path));
+      SaveLevelData(path.c_str());
       EXPECT_EQ(NumVertexes, vertexes) << map;
       EXPECT_EQ(MadeMapChanges, 0) << map;
       EXPECT_EQ(NumSegs, 0);
@@ -81,17 +74,17 @@ TEST_F(FreedoomSave, EveryLevelIsConsistent) {
 // Saving MAP12 with so little memory that the level's arrays are moved to
 // swap files and back during the save writes the same file.
 TEST_F(FreedoomSave, SavingWhileSwappingWritesTheSameFile) {
-  OpenMainWad(Keep(testutil::Freedoom2()));
+  OpenMainWad(testutil::Freedoom2().c_str());
   ReadLevelData(1, 2);
   MadeMapChanges = 1;
   std::string plenty = dir + "/PLENTY.WAD", tight = dir + "/TIGHT.WAD";
-  SaveLevelData(Keep(plenty));
+  SaveLevelData(plenty.c_str());
   ForgetLevelData();
   ReadLevelData(1, 2);
   // Room for the BSP data and the largest array, not for everything at once.
   HeapSetLimit(HeapInUse() + 800 * 1024);
   MadeMapChanges = 1;
-  SaveLevelData(Keep(tight));
+  SaveLevelData(tight.c_str());
   size_t swapFiles = 0;
   for (auto &e : std::filesystem::directory_iterator(dir))
     swapFiles += e.path().filename().string().rfind("{JAX}", 0) == 0;

@@ -24,8 +24,6 @@ namespace {
 // pixels left alone are told apart from drawn ones.
 constexpr int kSentinel = 251;
 
-int S16(const Bytes &b, size_t off) { return int16_t(Get16(b, off)); }
-
 // A grid of palette indices; -1 where nothing is drawn.
 struct Canvas {
   int w = 0, h = 0;
@@ -39,7 +37,7 @@ struct Canvas {
 
 // Draws a well-formed picture onto a canvas with its top-left corner at (x, y).
 void DecodePicture(const Bytes &pic, Canvas &c, int x, int y) {
-  int width = S16(pic, 0);
+  int width = GetS16(pic, 0);
   for (int i = 0; i < width; i++) {
     size_t p = Get32(pic, 8 + 4 * size_t(i));
     while (pic[p] != 255) {
@@ -56,14 +54,14 @@ Canvas DecodeWallTexture(const WadLumps &wad, const std::string &name) {
   for (uint32_t k = 0; k < count; k++) {
     size_t r = Get32(tex, 4 + 4 * size_t(k));
     if (std::string(reinterpret_cast<const char *>(&tex[r]), 8).c_str() != name) continue;
-    Canvas c(S16(tex, r + 12), S16(tex, r + 14));
-    int patches = S16(tex, r + 20);
+    Canvas c(GetS16(tex, r + 12), GetS16(tex, r + 14));
+    int patches = GetS16(tex, r + 20);
     for (int p = 0; p < patches; p++) {
       size_t e = r + 22 + 10 * size_t(p);
-      std::string pname(reinterpret_cast<const char *>(&pnames[4 + 8 * size_t(S16(tex, e + 4))]), 8);
+      std::string pname(reinterpret_cast<const char *>(&pnames[4 + 8 * size_t(GetS16(tex, e + 4))]), 8);
       pname = pname.c_str();
       for (char &ch : pname) ch = char(toupper(ch));
-      DecodePicture(wad.Lump(pname), c, S16(tex, e), S16(tex, e + 2));
+      DecodePicture(wad.Lump(pname), c, GetS16(tex, e), GetS16(tex, e + 2));
     }
     return c;
   }
@@ -291,7 +289,7 @@ TEST_F(TexturesTest, PicturesMatchTheirDecodeClippedToTheRectangle) {
     DisplayPic(int16_t(k.x0), int16_t(k.y0), int16_t(k.x1), int16_t(k.y1), k.name);
     Bytes pic = freedoom->Lump(k.name);
     ASSERT_FALSE(pic.empty()) << k.name;
-    Canvas c(S16(pic, 0), S16(pic, 2));
+    Canvas c(GetS16(pic, 0), GetS16(pic, 2));
     DecodePicture(pic, c, 0, 0);
     ExpectScreen(c, k.x0, k.y0, k.x1, k.y1, k.name);
   }

@@ -15,7 +15,7 @@ namespace savecheck {
 
 namespace {
 
-int S16(const Bytes &b, size_t off) { return int16_t(testutil::Get16(b, off)); }
+using testutil::GetS16;
 int U16(const Bytes &b, size_t off) { return testutil::Get16(b, off); }
 
 bool OnPath(const std::string &prog) {
@@ -74,15 +74,14 @@ std::vector<std::string> CheckLevel(const WadImage &wad, const std::string &mark
   auto fail = [&](const std::string &what) {
     if (bad.size() < 20) bad.push_back(marker + ": " + what);
   };
-  static const char *const kNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                         "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
   int m = wad.Find(marker);
   if (m < 0 || size_t(m) + 10 >= wad.dir.size()) {
     fail("level group missing");
     return bad;
   }
   for (int k = 0; k < 10; k++)
-    if (wad.dir[size_t(m + 1 + k)].name != kNames[k]) fail("lump " + std::to_string(k) + " misnamed");
+    if (wad.dir[size_t(m + 1 + k)].name != testutil::kLevelLumps[k])
+      fail("lump " + std::to_string(k) + " misnamed");
   if (!bad.empty()) return bad;
   Bytes lineDefs = wad.Lump(m + 2), sideDefs = wad.Lump(m + 3), vertexes = wad.Lump(m + 4);
   Bytes segs = wad.Lump(m + 5), ssectors = wad.Lump(m + 6), nodes = wad.Lump(m + 7);
@@ -90,14 +89,14 @@ std::vector<std::string> CheckLevel(const WadImage &wad, const std::string &mark
   size_t nl = lineDefs.size() / 14, nsd = sideDefs.size() / 30, nv = vertexes.size() / 4;
   size_t nseg = segs.size() / 12, nss = ssectors.size() / 4, nn = nodes.size() / 28;
   size_t nsec = sectors.size() / 26;
-  auto vx = [&](size_t v) { return S16(vertexes, 4 * v); };
-  auto vy = [&](size_t v) { return S16(vertexes, 4 * v + 2); };
+  auto vx = [&](size_t v) { return GetS16(vertexes, 4 * v); };
+  auto vy = [&](size_t v) { return GetS16(vertexes, 4 * v + 2); };
 
   // Segs: on their linedefs, and chained along each side.
   std::map<std::pair<size_t, int>, std::vector<size_t>> sides;
   for (size_t s = 0; s < nseg; s++) {
     size_t a = U16(segs, 12 * s), b = U16(segs, 12 * s + 2), l = U16(segs, 12 * s + 6);
-    int flip = S16(segs, 12 * s + 8), offset = S16(segs, 12 * s + 10);
+    int flip = GetS16(segs, 12 * s + 8), offset = GetS16(segs, 12 * s + 10);
     if (a >= nv || b >= nv || l >= nl || (flip != 0 && flip != 1)) {
       fail("seg " + std::to_string(s) + " out of range");
       continue;
@@ -127,7 +126,7 @@ std::vector<std::string> CheckLevel(const WadImage &wad, const std::string &mark
   }
   for (size_t l = 0; l < nl; l++)
     for (int flip = 0; flip < 2; flip++) {
-      int sd = S16(lineDefs, 14 * l + (flip ? 12 : 10));
+      int sd = GetS16(lineDefs, 14 * l + (flip ? 12 : 10));
       auto it = sides.find({l, flip});
       if (sd < 0) {
         if (it != sides.end()) fail("linedef " + std::to_string(l) + " has segs on a missing side");

@@ -49,6 +49,8 @@ void PutName(Bytes &b, const std::string &name) {
 
 uint16_t Get16(const Bytes &b, size_t off) { return uint16_t(b.at(off) | (b.at(off + 1) << 8)); }
 
+int16_t GetS16(const Bytes &b, size_t off) { return int16_t(Get16(b, off)); }
+
 uint32_t Get32(const Bytes &b, size_t off) {
   return uint32_t(b.at(off)) | uint32_t(b.at(off + 1)) << 8 | uint32_t(b.at(off + 2)) << 16 |
          uint32_t(b.at(off + 3)) << 24;
@@ -85,6 +87,8 @@ void WadBuilder::Write(const std::string &path, const char *kind) const {
 
 const char *const kLevelLumps[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                      "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
+
+std::string MapName(int map) { return (map < 10 ? "MAP0" : "MAP") + std::to_string(map); }
 
 WadBuilder MiniIwad(const std::vector<std::string> &levels) {
   WadBuilder w;

@@ -21,6 +21,7 @@ void Put16(Bytes &b, int v);
 void Put32(Bytes &b, int64_t v);
 void PutName(Bytes &b, const std::string &name);  // 8 bytes, NUL-padded
 uint16_t Get16(const Bytes &b, size_t off);
+int16_t GetS16(const Bytes &b, size_t off);  // the same field, signed
 uint32_t Get32(const Bytes &b, size_t off);
 
 // Builds a WAD file from named lumps, written in the order added: header,
@@ -34,6 +35,8 @@ struct WadBuilder {
 
 // The ten lump names of a level group, in the game's order.
 extern const char *const kLevelLumps[10];
+// The marker of level map (1 to 32): MAP01 ... MAP32.
+std::string MapName(int map);
 
 // A minimal Doom II main WAD: PLAYPAL, SLIME01 and the given levels (each an
 // empty group of ten lumps unless filled later by the caller).
