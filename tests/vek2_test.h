@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
 
 namespace vt {
@@ -35,20 +36,13 @@ struct Wad {
 
 // Reads a WAD file the plain way, independently of the program's reader.
 inline Wad ReadWad(const std::string &path) {
-  Bytes b = testutil::ReadBytes(path);
+  savecheck::WadImage image(path);
   Wad w;
-  if (b.size() < 12) return w;
-  w.kind.assign(b.begin(), b.begin() + 4);
-  int32_t count = int32_t(testutil::Get32(b, 4));
-  w.dirStart = int32_t(testutil::Get32(b, 8));
-  for (int32_t i = 0; i < count; i++) {
-    size_t d = size_t(w.dirStart) + size_t(i) * 16;
-    Lump l;
-    l.start = int32_t(testutil::Get32(b, d));
-    l.size = int32_t(testutil::Get32(b, d + 4));
-    for (size_t k = 0; k < 8 && b.at(d + 8 + k); k++) l.name += char(b[d + 8 + k]);
-    l.data.assign(b.begin() + l.start, b.begin() + l.start + l.size);
-    w.lumps.push_back(l);
+  w.kind = image.kind;
+  w.dirStart = int32_t(image.dirStart);
+  for (size_t i = 0; i < image.dir.size(); i++) {
+    const savecheck::WadImage::Entry &e = image.dir[i];
+    w.lumps.push_back(Lump{e.name, int32_t(e.start), int32_t(e.size), image.Lump(int(i))});
   }
   return w;
 }

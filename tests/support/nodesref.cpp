@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/savecheck.h"
+#include "tests/support/testutil.h"
+
 namespace nodesref {
 
 namespace {
@@ -244,49 +247,26 @@ Result Builder::Build() {
   return r;
 }
 
-}  // namespace nodesref
-
-#include <map>
-
-#include "tests/support/testutil.h"
-
-namespace nodesref {
-
 Level ReadLevel(const std::string &wadPath, const std::string &mapName) {
   using testutil::Get16;
-  using testutil::Get32;
   Level level;
-  testutil::Bytes wad = testutil::ReadBytes(wadPath);
-  if (wad.size() < 12) return level;
-  uint32_t n = Get32(wad, 4), dir = Get32(wad, 8);
-  auto name = [&](uint32_t i) {
-    std::string s;
-    for (int k = 0; k < 8 && wad.at(dir + 16 * i + 8 + k); k++) s += char(wad[dir + 16 * i + 8 + k]);
-    return s;
-  };
-  for (uint32_t i = 0; i < n; i++) {
-    if (name(i) != mapName) continue;
-    std::map<std::string, testutil::Bytes> lumps;
-    for (uint32_t k = i + 1; k < n && k <= i + 10; k++) {
-      uint32_t start = Get32(wad, dir + 16 * k), size = Get32(wad, dir + 16 * k + 4);
-      lumps[name(k)] = testutil::Bytes(wad.begin() + start, wad.begin() + start + size);
-    }
-    const auto &ld = lumps["LINEDEFS"], &vx = lumps["VERTEXES"];
-    std::vector<int> mark(vx.size() / 4, -1);
-    for (size_t o = 0; o + 14 <= ld.size(); o += 14) {
-      mark.at(Get16(ld, o)) = 0;
-      mark.at(Get16(ld, o + 2)) = 0;
-    }
-    for (size_t v = 0; v < mark.size(); v++) {
-      if (mark[v] < 0) continue;
-      mark[v] = int(level.vertexes.size());
-      level.vertexes.push_back({int16_t(Get16(vx, 4 * v)), int16_t(Get16(vx, 4 * v + 2))});
-    }
-    for (size_t o = 0; o + 14 <= ld.size(); o += 14)
-      level.lineDefs.push_back({int16_t(mark[Get16(ld, o)]), int16_t(mark[Get16(ld, o + 2)]),
-                                int16_t(Get16(ld, o + 10)), int16_t(Get16(ld, o + 12))});
-    break;
+  savecheck::WadImage wad(wadPath);
+  if (wad.Find(mapName) < 0) return level;
+  const testutil::Bytes ld = wad.LevelLump(mapName, "LINEDEFS");
+  const testutil::Bytes vx = wad.LevelLump(mapName, "VERTEXES");
+  std::vector<int> mark(vx.size() / 4, -1);
+  for (size_t o = 0; o + 14 <= ld.size(); o += 14) {
+    mark.at(Get16(ld, o)) = 0;
+    mark.at(Get16(ld, o + 2)) = 0;
   }
+  for (size_t v = 0; v < mark.size(); v++) {
+    if (mark[v] < 0) continue;
+    mark[v] = int(level.vertexes.size());
+    level.vertexes.push_back({int16_t(Get16(vx, 4 * v)), int16_t(Get16(vx, 4 * v + 2))});
+  }
+  for (size_t o = 0; o + 14 <= ld.size(); o += 14)
+    level.lineDefs.push_back({int16_t(mark[Get16(ld, o)]), int16_t(mark[Get16(ld, o + 2)]),
+                              int16_t(Get16(ld, o + 10)), int16_t(Get16(ld, o + 12))});
   return level;
 }
 

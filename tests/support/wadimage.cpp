@@ -4,17 +4,15 @@
 
 #include <cstring>
 
+#include "tests/support/savecheck.h"
+
 namespace testutil {
 
-WadLumps::WadLumps(const std::string &path) : data(ReadBytes(path)) {
-  if (data.size() < 12) return;
-  uint32_t count = Get32(data, 4), start = Get32(data, 8);
-  for (uint32_t i = 0; i < count && start + 16 * size_t(i) + 16 <= data.size(); i++) {
-    size_t e = start + 16 * size_t(i);
-    char name[9] = {};
-    memcpy(name, &data[e + 8], 8);
-    dir.emplace(name, std::make_pair(size_t(Get32(data, e)), size_t(Get32(data, e + 4))));
-  }
+WadLumps::WadLumps(const std::string &path) {
+  savecheck::WadImage image(path);
+  for (const savecheck::WadImage::Entry &e : image.dir)
+    dir.emplace(e.name, std::make_pair(size_t(e.start), size_t(e.size)));
+  data = std::move(image.data);
 }
 
 Bytes WadLumps::Lump(const std::string &name) const {
