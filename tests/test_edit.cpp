@@ -2,7 +2,6 @@
 // freedoom2.wad, headless with input scripts and screen snapshots, and
 // EditLevel in process for the level chooser and new levels.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,33 +14,16 @@
 #include "platform/script.h"
 #include "shell/vek2.h"
 #include "tests/support/testutil.h"
-#include "tests/vek2_test.h"
+#include "tests/support/wadimage.h"
 #include "wad/wads.h"
 
 using namespace testutil;
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  }
-};
-
-Image ReadPng(const std::string &path) {
-  Image img;
-  png_image pi;
-  memset(&pi, 0, sizeof pi);
-  pi.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&pi, path.c_str())) return img;
-  pi.format = PNG_FORMAT_RGB;
-  img.width = int(pi.width);
-  img.height = int(pi.height);
-  img.rgb.resize(PNG_IMAGE_SIZE(pi));
-  if (!png_image_finish_read(&pi, nullptr, img.rgb.data(), 0, nullptr)) img.width = img.height = 0;
+SnapImage ReadPng(const std::string &path) {
+  SnapImage img;
+  img.Load(path);
   return img;
 }
 
@@ -49,17 +31,11 @@ Image ReadPng(const std::string &path) {
 // 256-colour mode: its index in the game palette of freedoom2.wad.
 uint32_t GameColour(int colourNumber) {
   static const int index[16] = {0, 202, 118, 194, 183, 253, 144, 88, 96, 197, 112, 193, 176, 250, 231, 4};
-  static vt::Wad game = vt::ReadWad(Freedoom2());
-  for (const vt::Lump &l : game.lumps)
-    if (l.name == "PLAYPAL") {
-      const uint8_t *p = &l.data[size_t(index[colourNumber]) * 3];
-      auto c = [](uint8_t v) { return uint32_t((v / 4) * 255 / 63); };
-      return c(p[0]) << 16 | c(p[1]) << 8 | c(p[2]);
-    }
-  return 0xFFFFFFFF;
+  static const WadLumps game(Freedoom2());
+  return game.PaletteRgb(index[colourNumber]);
 }
 
-int Count(const Image &img, uint32_t colour, int x1, int y1, int x2, int y2) {
+int Count(const SnapImage &img, uint32_t colour, int x1, int y1, int x2, int y2) {
   int n = 0;
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++) n += img.At(x, y) == colour;
@@ -90,23 +66,23 @@ TEST_F(EditBinary, ExploreMap01) {
                "key Esc\n",
                {"-d"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  const Image start = ReadPng(d + "start.png");
-  ASSERT_EQ(start.width, 640);
-  ASSERT_EQ(start.height, 480);
+  const SnapImage start = ReadPng(d + "start.png");
+  ASSERT_EQ(start.w, 640);
+  ASSERT_EQ(start.h, 480);
   // The menu bar and the info bar are light grey boxes; the map shows its
   // linedefs in the things mode in white and light grey, and the things.
   EXPECT_EQ(start.At(5, 10), GameColour(LIGHTGRAY));
   EXPECT_EQ(start.At(200, 475), GameColour(LIGHTGRAY));
   EXPECT_GT(Count(start, GameColour(WHITE), 0, 20, 639, 400), 300);
   // The vertices mode marks every vertex with a light green X.
-  const Image vertices = ReadPng(d + "vertices.png");
+  const SnapImage vertices = ReadPng(d + "vertices.png");
   EXPECT_GT(Count(vertices, GameColour(LIGHTGREEN), 0, 20, 639, 400),
             Count(start, GameColour(LIGHTGREEN), 0, 20, 639, 400) + 300);
   // Zoomed to 1 and scrolled left, the picture changed.
-  const Image zoomed = ReadPng(d + "zoomed.png");
+  const SnapImage zoomed = ReadPng(d + "zoomed.png");
   EXPECT_NE(zoomed.rgb, vertices.rgb);
   // The help box: light grey face, light cyan title, yellow last line.
-  const Image help = ReadPng(d + "help.png");
+  const SnapImage help = ReadPng(d + "help.png");
   EXPECT_EQ(help.At(140, 60), GameColour(LIGHTGRAY));
   EXPECT_GT(Count(help, GameColour(LIGHTCYAN), 237, 70, 237 + 64, 77), 10);
   EXPECT_GT(Count(help, GameColour(YELLOW), 147, 390, 147 + 320, 397), 50);
@@ -135,8 +111,8 @@ TEST_F(EditBinary, CancelledChooserAndCreate) {
   const std::string log = ReadFile(dir_ + "/VEK2.LOG");
   EXPECT_EQ(log.find(": Editing MAP0"), log.find(": Editing MAP05...\n")) << log;
   // Nothing is drawn between the menu bar and the info bar.
-  const Image img = ReadPng(dir_ + "/new.png");
-  ASSERT_EQ(img.width, 640);
+  const SnapImage img = ReadPng(dir_ + "/new.png");
+  ASSERT_EQ(img.w, 640);
   EXPECT_EQ(Count(img, GameColour(BLACK), 0, 20, 639, 380), 640 * 361);
 }
 

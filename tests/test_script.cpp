@@ -1,8 +1,6 @@
 // The input script of headless runs, read through the keyboard and the mouse
 // driver as the program reads them.
 #include <gtest/gtest.h>
-#include <png.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/support/testutil.h"
+#include "tests/support/wadimage.h"
 
 namespace {
 
@@ -158,26 +157,15 @@ TEST_F(Script, SnapWritesTheScreenThroughThePalette) {
   ScreenSetPalette(dac);
   EXPECT_FALSE(KeyWaiting());
 
-  auto read = [](const std::string &path, std::vector<uint8_t> &rgb) {
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) && image.width == 640 &&
-                    image.height == 480;
-    png_image_free(&image);
-    return ok;
-  };
-  std::vector<uint8_t> rgb;
-  ASSERT_TRUE(read(first, rgb));
-  auto at = [&](int x, int y, int k) { return rgb[(size_t(y) * 640 + size_t(x)) * 3 + size_t(k)]; };
+  testutil::SnapImage img;
+  auto read = [&](const std::string &path) { return img.Load(path) && img.w == 640 && img.h == 480; };
+  ASSERT_TRUE(read(first));
+  auto at = [&](int x, int y, int k) { return img.rgb[(size_t(y) * 640 + size_t(x)) * 3 + size_t(k)]; };
   EXPECT_EQ(at(10, 20, 0), 255);  // the yellow of VGA
   EXPECT_EQ(at(29, 39, 1), 255);
   EXPECT_EQ(at(29, 39, 2), 85);
   EXPECT_EQ(at(30, 39, 0), 0);
-  ASSERT_TRUE(read(second, rgb));
+  ASSERT_TRUE(read(second));
   EXPECT_EQ(at(15, 25, 0), 255);  // 63 * 255 / 63
   EXPECT_EQ(at(15, 25, 1), 32 * 255 / 63);
   EXPECT_EQ(at(15, 25, 2), 4);
