@@ -165,10 +165,12 @@ void *SwapIn(char *swapName, size_t size) {
   bool read = file && std::fread(array, 1, size, file) == size;
   if (file) std::fclose(file);
   std::remove(name);
-  std::strcpy(local, name);
+  // The name stays for the messages; the file is gone.
+  char shown[SWAP_NAME_SIZE];
+  std::strcpy(shown, name);
   name[0] = '\0';
-  if (!file) ProgError("error opening temporary file \"%s\"", local);
-  if (!read) ProgError("error reading from temporary file \"%s\"", local);
+  if (!file) ProgError("error opening temporary file \"%s\"", shown);
+  if (!read) ProgError("error reading from temporary file \"%s\"", shown);
   return array;
 }
 
