@@ -15,6 +15,7 @@
 #include "memory/memory.h"
 #include "memory/swapmem.h"
 #include "platform/heap.h"
+#include "tests/level_fixture.h"
 #include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
 #include "wad/wads.h"
@@ -113,23 +114,8 @@ void ExpectLevelAsRead(const ExpectedLevel &e, const std::string &level) {
 
 // ---- Opening WAD files ---------------------------------------------------------
 
-struct LevelTest : ::testing::Test {
-  std::string dir;
-  void SetUp() override {
-    HeapClearLimit();
-    InitSwap();
-    setenv("VEK2_VIDEO", "headless", 1);  // fatal ends beep without delay
-    dir = testutil::MakeTempDir("level");
-    setenv("TMPDIR", dir.c_str(), 1);
-  }
-  void TearDown() override {
-    HeapClearLimit();
-    ForgetLevelData();
-    ForgetWTextureNames();
-    ForgetFTextureNames();
-    CloseWadFiles();
-    unsetenv("TMPDIR");
-  }
+struct LevelTest : LevelFileTest {
+  LevelTest() : LevelFileTest("level") {}
   void OpenMain(const std::string &path) {
     CloseWadFiles();
     OpenMainWad(path.c_str());

@@ -19,6 +19,7 @@
 #include "platform/heap.h"
 #include "platform/screen.h"
 #include "shell/vek2.h"
+#include "tests/level_fixture.h"
 #include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
 #include "wad/wads.h"
@@ -123,24 +124,12 @@ Map CrossingWalls() {
   return m;
 }
 
-struct SaveTest : ::testing::Test {
-  std::string dir;
+struct SaveTest : LevelFileTest {
+  SaveTest() : LevelFileTest("save") {}
   void SetUp() override {
-    HeapClearLimit();
-    InitSwap();
-    setenv("VEK2_VIDEO", "headless", 1);  // beeps without delay
-    dir = testutil::MakeTempDir("save");
-    setenv("TMPDIR", dir.c_str(), 1);
+    LevelFileTest::SetUp();
     Expert = 1;
     MadeChanges = MadeMapChanges = 0;
-  }
-  void TearDown() override {
-    ForgetLevelData();
-    CloseWadFiles();
-    Level = nullptr;
-    Expert = 0;
-    MadeChanges = MadeMapChanges = 0;
-    unsetenv("TMPDIR");
   }
   // A main WAD whose MAP01 is the map, then MAP01 read from it.
   std::string Open(const Map &map) {

@@ -10,6 +10,7 @@
 #include "memory/swapmem.h"
 #include "platform/heap.h"
 #include "shell/vek2.h"
+#include "tests/level_fixture.h"
 #include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
 #include "wad/wads.h"
@@ -18,23 +19,11 @@ namespace {
 
 using testutil::MapName;
 
-struct FreedoomSave : ::testing::Test {
-  std::string dir;
+struct FreedoomSave : LevelFileTest {
+  FreedoomSave() : LevelFileTest("savefd") {}
   void SetUp() override {
-    HeapClearLimit();
-    InitSwap();
-    setenv("VEK2_VIDEO", "headless", 1);
-    dir = testutil::MakeTempDir("savefd");
-    setenv("TMPDIR", dir.c_str(), 1);
+    LevelFileTest::SetUp();
     Expert = 1;
-  }
-  void TearDown() override {
-    ForgetLevelData();
-    CloseWadFiles();
-    Level = nullptr;
-    Expert = 0;
-    MadeChanges = MadeMapChanges = 0;
-    unsetenv("TMPDIR");
   }
   // Moves vertex 0 of each level one unit east and saves the level into a
   // file of its own; returns the files.
