@@ -60,7 +60,6 @@ class LumpWriter {
     dir_.back().size = size;
     offset_ += size;
   }
-  FILE *File() const { return file_; }
   const std::vector<WadDirEntry> &Directory() const { return dir_; }
   int32_t Offset() const { return offset_; }
 
