@@ -71,6 +71,15 @@ int64_t StreamLength(FILE *stream) {
   return int64_t(ftello(stream));
 }
 
+// Closes an open WAD file and releases its record, which the caller has
+// taken out of WadFileList.
+void FreeWadFile(WadFileInfo *wad) {
+  CloseWadStream(wad->stream);
+  FreeFarMemory(wad->directory);
+  FreeMemory(wad->fileName);
+  FreeMemory(wad);
+}
+
 MasterDirEntry *LastMasterEntry() {
   MasterDirEntry *last = MasterDir;
   while (last && last->next) last = last->next;
@@ -289,10 +298,7 @@ void CloseWadFiles() {
   }
   while (WadFileList) {
     WadFileInfo *next = WadFileList->next;
-    CloseWadStream(WadFileList->stream);
-    FreeFarMemory(WadFileList->directory);
-    FreeMemory(WadFileList->fileName);
-    FreeMemory(WadFileList);
+    FreeWadFile(WadFileList);
     WadFileList = next;
   }
 }
@@ -328,10 +334,7 @@ void CloseUnusedWadFiles() {
       continue;
     }
     *link = w->next;
-    CloseWadStream(w->stream);
-    FreeFarMemory(w->directory);
-    FreeMemory(w->fileName);
-    FreeMemory(w);
+    FreeWadFile(w);
   }
   FreeMemory(used);
   FreeMemory(files);
