@@ -1,5 +1,6 @@
 // The name of the patch WAD that a level is saved into, and the backup of an
 // open WAD file that the new file is about to replace.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -42,17 +43,23 @@ char *BackupName(const char *name) {
   return backup;
 }
 
-// Moves the open WAD file that the answer names aside under its backup name
-// and keeps reading it from there.
+// Keeps the open WAD file that the answer names under its backup name too,
+// and reads it from there. The backup is made as a second name of the same
+// file, so the file keeps its own name until the new one is moved over it:
+// a save that fails, or a level slot that is not chosen after all, leaves it
+// where it was. Where the file system has no links, it is renamed instead.
 void MakeBackup(WadFileInfo *wad, const char *answer) {
   char *backup = BackupName(wad->fileName);
   FreeMemory(wad->fileName);
   wad->fileName = backup;
   CloseWadStream(wad->stream);
   wad->stream = nullptr;
-  if (RenameFile(answer, backup) != 0) {
-    if (DeleteFile(backup) != 0) ProgError("could not delete file \"%s\"", backup);
-    if (RenameFile(answer, backup) != 0)
+  // Saving into a file already named like its backup keeps no backup.
+  if (ResolveFileName(answer) != ResolveFileName(backup) && LinkFile(answer, backup) != 0) {
+    // An older backup gives way.
+    if (DeleteFile(backup) != 0 && errno != ENOENT)
+      ProgError("could not delete file \"%s\"", backup);
+    if (LinkFile(answer, backup) != 0 && RenameFile(answer, backup) != 0)
       ProgError("could not rename \"%s\" to \"%s\"", answer, backup);
   }
   wad->stream = OpenWadStream(backup);

@@ -143,6 +143,10 @@ int RenameFile(const char *from, const char *to) {
   return rename(ResolveFileName(from).c_str(), ResolveFileName(to).c_str()) == 0 ? 0 : -1;
 }
 
+int LinkFile(const char *from, const char *to) {
+  return link(ResolveFileName(from).c_str(), ResolveFileName(to).c_str()) == 0 ? 0 : -1;
+}
+
 bool IsSameFile(const char *name, FILE *stream) {
   if (!stream) return false;
   int fd = fileno(stream);

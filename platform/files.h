@@ -11,6 +11,9 @@
 FILE *OpenFile(const char *name, const char *mode);
 int DeleteFile(const char *name);                       // 0 on success
 int RenameFile(const char *from, const char *to);       // 0 on success
+// Gives the file a second name (a hard link); 0 on success. Fails where the
+// second name exists or the file system has no links.
+int LinkFile(const char *from, const char *to);
 
 // The path that a DOS name stands for: '\' becomes '/', and every component
 // that does not exist under its exact name takes the name of an entry of its

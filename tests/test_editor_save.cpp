@@ -129,6 +129,22 @@ TEST_F(EditorSave, SaveUnderAnotherSlot) {
   EXPECT_EQ(map01.dir[0].name, "MAP01");
 }
 
+TEST_F(EditorSave, ACancelledSlotLeavesThePatchWadUnderItsName) {
+  // F3 into the file the level came from makes its backup before the slot
+  // is chosen; cancelling the chooser then must not leave the file missing.
+  WadBuilder pwad;
+  AddRoom(pwad, "MAP01", 0x30);
+  pwad.Write(Path("MYLEVEL.WAD"), "PWAD");
+  const Bytes before = ReadBytes(Path("MYLEVEL.WAD"));
+  auto r = Run("E 1\nQ\n", kAddThing + "key F3\nkey Enter\nkey Esc\n" +
+                               "key F2\ntype LAST.WAD\nkey Enter\nkey Esc\n",
+               {"-pw", "MYLEVEL.WAD"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(ReadBytes(Path("MYLEVEL.WAD")), before);
+  EXPECT_EQ(ReadBytes(Path("MYLEVEL.BAK")), before);
+  EXPECT_EQ(WadImage(Path("LAST.WAD")).LevelLump("MAP01", "THINGS").size(), 10u * 9);
+}
+
 TEST_F(EditorSave, QuitWithChangesSavesAndLeaves) {
   // Q asks for the file name, saves and leaves; the prompt goes on with the
   // saved file open as a patch WAD.

@@ -79,7 +79,7 @@ TEST_F(SaveFileTest, ProposesMapNameForTheMainWadAndTheFileOfAPatchWad) {
   EXPECT_EQ(Ask("type NEW.WAD\nkey Enter"), "NEW.WAD");
   EXPECT_TRUE(testutil::FileExists("MYLEVEL.WAD"));
   EXPECT_EQ(Ask("key Enter"), "MYLEVEL.WAD");  // the proposal, accepted
-  EXPECT_FALSE(testutil::FileExists("MYLEVEL.WAD"));
+  EXPECT_TRUE(testutil::FileExists("MYLEVEL.BAK"));
 }
 
 TEST_F(SaveFileTest, TheMainWadIsRefusedUntilAnotherNameOrNone) {
@@ -128,8 +128,9 @@ TEST_F(SaveFileTest, AnOpenWadIsMovedToItsBackupAndStillRead) {
 
     EXPECT_EQ(Ask(std::string("type ") + c.typed + "\nkey Enter"), c.typed);
     EXPECT_STREQ(wad->fileName, c.backup);
-    EXPECT_FALSE(testutil::FileExists(c.stored)) << c.stored;
     EXPECT_EQ(testutil::ReadBytes(c.backup), original) << c.backup;
+    // Until the new file replaces it, the file keeps its own name too.
+    EXPECT_EQ(testutil::ReadBytes(c.stored), original) << c.stored;
 
     // The level's lumps are still read, now from the backup.
     MasterDirEntry *things = FindMasterDir(Level, "THINGS");
@@ -143,6 +144,7 @@ TEST_F(SaveFileTest, AnOpenWadIsMovedToItsBackupAndStillRead) {
     Level = nullptr;
     CloseWadFiles();
     unlink(c.backup);
+    unlink(c.stored);
     OpenMainWad(MainWad);
   }
 }
