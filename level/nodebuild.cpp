@@ -499,7 +499,8 @@ int64_t Builder::ScoreCandidate(const std::vector<int32_t> &order, int32_t ci, i
 // Candidate by candidate in list order, the best score starting at 32767.
 // Should no candidate score below that although some split the list, the
 // lowest score is taken all the same: leaving such a list whole would make a
-// sub-sector that is not convex.
+// sub-sector that is not convex. A candidate given up above 32767 may be one
+// that splits the list, so then every candidate is scored again in full.
 int32_t Builder::FindBestPlain(int32_t lo, int32_t hi) {
   std::vector<int32_t> order(static_cast<size_t>(hi - lo));
   std::iota(order.begin(), order.end(), lo);
@@ -507,18 +508,21 @@ int32_t Builder::FindBestPlain(int32_t lo, int32_t hi) {
   for (int64_t start : {int64_t(32767), kNoScore}) {
     int64_t best = start;
     int32_t chosen = -1;
-    bool anyValid = false;
+    bool anyValid = false, anyGivenUp = false;
     for (int32_t c : order) {
       bool valid;
       int64_t score = ScoreCandidate(order, c, best, &valid);
-      if (score == kNoScore) continue;
+      if (score == kNoScore) {
+        anyGivenUp = true;
+        continue;
+      }
       if (valid) anyValid = true;
       if (valid && score < best) {
         best = score;
         chosen = c;
       }
     }
-    if (chosen >= 0 || !anyValid) return chosen;
+    if (chosen >= 0 || (!anyValid && !anyGivenUp)) return chosen;
   }
   return -1;
 }

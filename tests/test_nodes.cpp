@@ -265,6 +265,24 @@ TEST(Nodes, DiagonalPaysTheSplitFactor) {
   }
 }
 
+// Two crossing diagonal walls with a split factor so large that every score
+// passes 32767: the list is split all the same (left whole it would be a
+// sub-sector that is not convex), by the program's plain scoring (for a list
+// more than 32767 units wide) as by its fast one, and by the test builder.
+TEST(Nodes, SplitEvenWhenEveryScorePasses32767) {
+  for (int16_t r : {int16_t(256), int16_t(20000)}) {
+    Level l;
+    l.vertexes = {{int16_t(-r), int16_t(-r)}, {r, r}, {int16_t(-r), r}, {r, int16_t(-r)}};
+    l.lineDefs = {{0, 1, 0, -1}, {2, 3, 1, -1}};
+    nodesref::Result want = nodesref::Builder(l, 32767).Build();
+    EXPECT_EQ(want.status, 1) << r;
+    nodesref::Result got = BuildWithProgram(l, 32767);
+    EXPECT_EQ(got.status, 1) << r;
+    EXPECT_EQ(got.nodes.size(), 1u) << r;
+    EXPECT_EQ(Diff(want, got), "") << r;
+  }
+}
+
 // A split when the vertices are all numbered: the build stops, releasing
 // what it made; one number fewer and it goes through.
 TEST(Nodes, SplitBeyondTheLastVertexNumber) {

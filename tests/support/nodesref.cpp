@@ -64,7 +64,7 @@ int Builder::Intersect(const Seg *p, const Seg *s, int16_t *outx, int16_t *outy)
   return 1;
 }
 
-Seg *Builder::FindNodeLineFrom(Seg *list, int64_t best, bool *anyValid) {
+Seg *Builder::FindNodeLineFrom(Seg *list, int64_t best, bool *maySplit) {
   Seg *chosen = nullptr;
   for (Seg *c = list; c; c = c->next) {
     int dx = v_[c->end].x - v_[c->start].x, dy = v_[c->end].y - v_[c->start].y;
@@ -92,9 +92,12 @@ Seg *Builder::FindNodeLineFrom(Seg *list, int64_t best, bool *anyValid) {
         break;
       }
     }
-    if (abandoned) continue;
+    if (abandoned) {
+      *maySplit = true;  // given up above the best: it may split the list
+      continue;
+    }
     if (right > 0 && left > 0) {
-      *anyValid = true;
+      *maySplit = true;
       int64_t score = std::max(right, left) + splitFactor_ * splits;
       if (score < best) {
         best = score;
@@ -106,11 +109,12 @@ Seg *Builder::FindNodeLineFrom(Seg *list, int64_t best, bool *anyValid) {
 }
 
 // The best score starts at 32767; a list that some candidate splits is never
-// left whole, though, even when every score is above that.
+// left whole, though, even when every score is above that (a candidate given
+// up above 32767 counts as one that might split it).
 Seg *Builder::FindNodeLine(Seg *list) {
-  bool anyValid = false;
-  Seg *c = FindNodeLineFrom(list, 32767, &anyValid);
-  if (!c && anyValid) c = FindNodeLineFrom(list, INT64_MAX, &anyValid);
+  bool maySplit = false;
+  Seg *c = FindNodeLineFrom(list, 32767, &maySplit);
+  if (!c && maySplit) c = FindNodeLineFrom(list, INT64_MAX, &maySplit);
   return c;
 }
 

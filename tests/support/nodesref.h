@@ -61,7 +61,7 @@ class Builder {
   int SegSide(const Seg *p, const Seg *s) const;
   int Intersect(const Seg *p, const Seg *s, int16_t *x, int16_t *y) const;
   Seg *FindNodeLine(Seg *list);
-  Seg *FindNodeLineFrom(Seg *list, int64_t best, bool *anyValid);
+  Seg *FindNodeLineFrom(Seg *list, int64_t best, bool *maySplit);
   int CreateNodes(Node **np, int16_t *child, Seg *list);
   int16_t CreateSSector(Seg *list);
   void Box(Seg *list, int16_t *minx, int16_t *maxx, int16_t *miny, int16_t *maxy) const;
