@@ -71,6 +71,13 @@ void DrawHeading(int16_t x0, int16_t y0, const char *format, int number) {
   SetColor(BLACK);
 }
 
+// The dark grey text of a box with nothing to show.
+void DrawEmptyState(int16_t x, int16_t y, const char *text) {
+  SetColor(DARKGRAY);
+  DrawScreenText(x, y, "%s", text);
+  SetColor(BLACK);
+}
+
 bool ValidSector(int16_t sector) { return sector >= 0 && sector < NumSectors; }
 
 void DisplayThingInfo(int16_t objnum) {
@@ -106,9 +113,7 @@ void DisplaySideDefBox(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t s
                        int16_t other, const char *heading, const char *empty) {
   DrawScreenBox3D(x0, y0, x1, y1);
   if (sidedef < 0 || sidedef >= NumSideDefs) {
-    SetColor(DARKGRAY);
-    DrawScreenText(int16_t(x0 + 25), int16_t(y0 + 35), "%s", empty);
-    SetColor(BLACK);
+    DrawEmptyState(int16_t(x0 + 25), int16_t(y0 + 35), empty);
     return;
   }
   ObjectsNeeded(OBJ_SIDEDEFS, OBJ_SECTORS, 0);
@@ -179,9 +184,7 @@ void DisplayLineDefInfo(int16_t objnum) {
     if (sd1 >= 0 && sd1 < NumSideDefs) sector1 = SideDefs[sd1].sector;
     if (sd2 >= 0 && sd2 < NumSideDefs) sector2 = SideDefs[sd2].sector;
   } else {
-    SetColor(DARKGRAY);
-    DrawScreenText(int16_t(x0 + 25), int16_t(y0 + 35), "(No LineDef selected)");
-    SetColor(BLACK);
+    DrawEmptyState(int16_t(x0 + 25), int16_t(y0 + 35), "(No LineDef selected)");
   }
   DisplaySideDefBox(220, y0, 438, y1, sd1, sector2, "First SideDef (#%d)", "(No first SideDef)");
   // The third box ends at x = 640 whatever the width of the screen.
@@ -195,9 +198,7 @@ void DisplayVertexInfo(int16_t objnum) {
   DrawScreenBox3D(x0, y0, 220, int16_t(ScrMaxY - s));
   DrawTitleBox();
   if (objnum < 0 || objnum >= NumVertexes) {
-    SetColor(DARKGRAY);
-    DrawScreenText(int16_t(x0 + 30), int16_t(y0 + 12), "(No Vertex selected)");
-    SetColor(BLACK);
+    DrawEmptyState(int16_t(x0 + 30), int16_t(y0 + 12), "(No Vertex selected)");
     return;
   }
   ObjectsNeeded(OBJ_VERTEXES, 0);
@@ -212,9 +213,7 @@ void DisplaySectorInfo(int16_t objnum) {
   DrawScreenBox3D(x0, y0, 255, int16_t(ScrMaxY - s));
   DrawTitleBox();
   if (objnum < 0 || objnum >= NumSectors) {
-    SetColor(DARKGRAY);
-    DrawScreenText(int16_t(x0 + 48), int16_t(y0 + 35), "(No Sector selected)");
-    SetColor(BLACK);
+    DrawEmptyState(int16_t(x0 + 48), int16_t(y0 + 35), "(No Sector selected)");
     return;
   }
   ObjectsNeeded(OBJ_SECTORS, 0);
