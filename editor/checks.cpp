@@ -58,3 +58,6 @@ int CheckStartingPos() {
   }
   return 1;
 }
+
+// The check menu: a placeholder until the checks land.
+void CheckLevel(int16_t, int16_t) { Beep(); }

@@ -82,17 +82,92 @@ bool ShiftHeld(const EditorState &st) { return (st.shiftState & (SHIFT_LEFT | SH
 int16_t PointerMapX() { return MapX(PointerX); }
 int16_t PointerMapY() { return MapY(PointerY); }
 
-// ---- Commands that later parts of the editor provide ------------------------
-// Each of these is the single place where its command plugs in; until then the
-// key behaves as a key without a meaning.
+// ---- Commands of the dialogs, checks and Misc operations ---------------------
 
-void EditPreferences(EditorState &) { Beep(); }     // F5
-void MiscOperationsKey(EditorState &) { Beep(); }   // F8 and the Misc menu
-void StandardObjectKey(EditorState &) { Beep(); }   // F9 and the Objects menu
-void CheckLevelKey(EditorState &) { Beep(); }       // F10 and the Check menu
-void EditObjects(EditorState &) { Beep(); }         // Enter
-// Vertices placed or dragged are not merged with their neighbours yet.
-void MergeVertices(SelPtr *) {}
+// F5: the preferences, centred.
+void EditPreferences(EditorState &st) {
+  Preferences(-1, -1);
+  st.redraw = true;
+}
+
+// F8 (centred) and the Misc entry (under the bar): the operations apply to the
+// selection, or to the current object alone while nothing is selected.
+void MiscOperationsAt(EditorState &st, int16_t x0, int16_t y0) {
+  if (st.selected) {
+    MiscOperations(x0, y0, st.editMode, &st.selected);
+  } else {
+    if (st.curObject >= 0) SelectObject(&st.selected, st.curObject);
+    MiscOperations(x0, y0, st.editMode, &st.selected);
+    if (st.curObject >= 0 && IsSelected(st.selected, st.curObject))
+      UnSelectObject(&st.selected, st.curObject);
+  }
+  st.curObject = -1;
+  st.dragging = st.box = false;
+  st.redraw = true;
+}
+
+// F9 (centred) and the Objects entry (under the bar): a shape at the pointer.
+// The lines it adds become the selection of the LineDefs mode.
+void StandardObjectAt(EditorState &st, int16_t x0, int16_t y0) {
+  const int16_t n = NumLineDefs;
+  InsertStandardObject(x0, y0, PointerMapX(), PointerMapY());
+  if (NumLineDefs > n) {
+    ForgetSelection(&st.selected);
+    st.editMode = OBJ_LINEDEFS;
+    for (int16_t l = n; l < NumLineDefs; l++) SelectObject(&st.selected, l);
+    st.curObject = static_cast<int16_t>(NumLineDefs - 1);
+    st.oldObject = -1;
+    st.dragging = st.box = false;
+  }
+  st.redraw = true;
+}
+
+// F10 and the Check entry.
+void CheckLevelAt(EditorState &st, int16_t x0, int16_t y0) {
+  CheckLevel(x0, y0);
+  st.redraw = true;
+}
+
+// Enter and the middle button: the dialog edits the selection, or the current
+// object alone while nothing is selected.
+void EditObjects(EditorState &st) {
+  if (st.selected) {
+    EditObjectsInfo(0, 30, st.editMode, st.selected);
+  } else {
+    SelPtr one = nullptr;
+    SelectObject(&one, st.curObject);
+    EditObjectsInfo(0, 30, st.editMode, one);
+    ForgetSelection(&one);
+  }
+  st.dragging = st.box = false;
+  st.redraw = true;
+}
+
+// Vertices placed or dragged are merged with their neighbours and split the
+// lines they land on; a merge redraws.
+void AutoMerge(EditorState &st, SelPtr *list) {
+  if (AutoMergeVertices(list)) st.redraw = true;
+}
+
+// After lines were dragged: their start and end vertices (of the selection,
+// or of the current line alone) go through the automatic merge.
+void AutoMergeLineDefEnds(EditorState &st) {
+  SelPtr vertices = nullptr;
+  auto add = [&](int16_t ld) {
+    if (ld < 0 || ld >= NumLineDefs) return;
+    ObjectsNeeded(OBJ_LINEDEFS, 0);
+    const int16_t ends[2] = {LineDefs[ld].startVertex, LineDefs[ld].endVertex};
+    for (int16_t v : ends)
+      if (v >= 0 && !IsSelected(vertices, v)) SelectObject(&vertices, v);
+  };
+  if (st.selected) {
+    for (SelPtr cur = st.selected; cur; cur = cur->next) add(cur->objectNumber);
+  } else {
+    add(st.curObject);
+  }
+  AutoMerge(st, &vertices);
+  ForgetSelection(&vertices);
+}
 
 // ---- Saving -----------------------------------------------------------------
 
@@ -279,9 +354,16 @@ void EndDrag(EditorState &st) {
   st.box = false;
   st.dragging = false;
   if (st.editMode == OBJ_VERTEXES) {
-    MergeVertices(&st.selected);
+    if (st.selected) {
+      AutoMerge(st, &st.selected);
+    } else if (st.curObject >= 0) {
+      SelPtr one = nullptr;
+      SelectObject(&one, st.curObject);
+      AutoMerge(st, &one);
+      ForgetSelection(&one);
+    }
   } else if (st.editMode == OBJ_LINEDEFS) {
-    MergeVertices(nullptr);
+    AutoMergeLineDefEnds(st);
   }
 }
 
@@ -413,7 +495,7 @@ void InsertAtPointer(EditorState &st) {
   } else if (st.editMode == OBJ_VERTEXES) {
     SelPtr one = nullptr;
     SelectObject(&one, st.curObject);
-    MergeVertices(&one);
+    AutoMerge(st, &one);
     ForgetSelection(&one);
   }
 }
@@ -503,13 +585,14 @@ uint16_t AltKey(EditorState &st, uint16_t key) {
     case KEY_ALT_M:
       return ModesMenu(st);
     case KEY_ALT_I:
-      MiscOperationsKey(st);
+      MiscOperationsAt(st, 234, 19);
       return 0;
     case KEY_ALT_O:
-      StandardObjectKey(st);
+      if (PointerY < 20) MovePointer(ScrCenterX, ScrCenterY);
+      StandardObjectAt(st, 282, 19);
       return 0;
     case KEY_ALT_C:
-      CheckLevelKey(st);
+      CheckLevelAt(st, 354, 19);
       return 0;
     case KEY_ALT_H:
       return HelpMenu();
@@ -562,11 +645,11 @@ void ExecuteKey(EditorState &st) {
   } else if (key == KEY_F5) {
     EditPreferences(st);
   } else if (key == KEY_F8) {
-    MiscOperationsKey(st);
+    MiscOperationsAt(st, -1, -1);
   } else if (key == KEY_F9) {
-    StandardObjectKey(st);
+    StandardObjectAt(st, -1, -1);
   } else if (key == KEY_F10) {
-    CheckLevelKey(st);
+    CheckLevelAt(st, -1, -1);
   } else if (letter == 'I') {
     InfoShown = !InfoShown;
     st.redraw = true;

@@ -56,3 +56,39 @@ void GetObjectCoords(int16_t objtype, int16_t objnum, int16_t *xpos, int16_t *yp
 void RotateAndScaleObjects(int16_t objtype, SelPtr list, double angle, double scale);
 // The smallest tag >= 1 that no linedef and no sector uses.
 int16_t FindFreeTag();
+
+// ---- Topology ----------------------------------------------------------------
+// The sector seen across from a side of the linedef (firstside 1: the first
+// side, else the second), or -1.
+int16_t GetOppositeSector(int16_t ldnum, int firstside);
+// Swaps the sidedefs of each listed linedef, and with swapvertices also its
+// start and end vertices.
+void FlipLineDefs(SelPtr obj, int swapvertices);
+// Removes each listed vertex that joins exactly two linedefs end to start.
+void DeleteVerticesJoinLineDefs(SelPtr obj);
+// Merges every listed vertex into the first one.
+void MergeVertices(SelPtr *list);
+// Merges coincident vertices, splits the linedefs passing through the listed
+// vertices and merges superimposed linedefs; 1 if anything was found.
+int AutoMergeVertices(SelPtr *list);
+// Splits each listed linedef in two at its midpoint.
+void SplitLineDefs(SelPtr obj);
+// Adds a linedef from vertex1 to vertex2 that divides their sector in two.
+void SplitSector(int16_t vertex1, int16_t vertex2);
+// Splits both linedefs and divides the sector between the two new vertices.
+void SplitLineDefsAndSector(int16_t linedef1, int16_t linedef2);
+// Merges every listed sector into the first one.
+void MergeSectors(SelPtr *slist);
+// Merges the two sectors of each listed linedef, then deletes the linedefs.
+void DeleteLineDefsJoinSectors(SelPtr *ldlist);
+
+// ---- Doors, lifts, texture alignment and heights ----------------------------
+void MakeDoorFromSector(int16_t sector);
+void MakeLiftFromSector(int16_t sector);
+// The reference height for the vertical alignment of the sidedef.
+int GetTextureRefHeight(int16_t sidedef);
+// Both consume the sidedef list.
+void AlignTexturesY(SelPtr *sdlist);
+void AlignTexturesX(SelPtr *sdlist);
+void DistributeSectorFloors(SelPtr slist);
+void DistributeSectorCeilings(SelPtr slist);
