@@ -10,7 +10,12 @@
 
 #include "editor/editobj.h"
 #include "level/levels.h"
+#include "memory/swapmem.h"
+#include "platform/heap.h"
+#include "tests/level_fixture.h"
 #include "tests/menus_fixture.h"
+#include "tests/support/testutil.h"
+#include "wad/wads.h"
 #include "tests/test_objects_level.h"
 #include "vocab/names.h"
 #include "vocab/things.h"
@@ -438,6 +443,43 @@ TEST_F(EditDialog, NothingForOtherKindsOrAnEmptyList) {
   ForgetSelection(&list);
   ExpectSameLevel(SnapshotLevel(), before);
   EXPECT_EQ(Pixel(5, 35), BLACK);
+}
+
+// ---- The choosers and the level arrays ----------------------------------------
+
+// With the heap so tight that the flat chooser's preview needs the room of
+// the level arrays, they are moved out while it runs and the sectors brought
+// back before the chosen flat is written.
+class ChooserSwap : public LevelFileTest {
+ protected:
+  ChooserSwap() : LevelFileTest("editobjswap") {}
+};
+
+TEST_F(ChooserSwap, LevelArraysMoveOutWhileAChooserRuns) {
+  if (!testutil::FileExists(testutil::Freedoom2())) GTEST_SKIP() << "no freedoom2.wad";
+  VideoMode = 0;
+  if (GfxMode == 0) InitGfx();
+  OpenMainWad(testutil::Freedoom2().c_str());
+  ReadFTextureNames();
+  ReadLevelData(0, 1);
+  ObjectsNeeded(OBJ_THINGS, OBJ_LINEDEFS, OBJ_SIDEDEFS, OBJ_VERTEXES, OBJ_SECTORS, 0);
+  Model want = SnapshotLevel();
+  SetName(want.sectors[0].floorTexture, "FLAT5");
+  SetName(want.sectors[2].floorTexture, "FLAT5");
+
+  ScriptLoadText("nomouse\nkey 3\ntype FLAT5\nkey Enter\n");
+  CheckMouseDriver();
+  SelPtr list = MakeList({2, 0});
+  HeapSetLimit(HeapInUse() + 2048);  // less than one flat
+  EditObjectsInfo(0, 30, OBJ_SECTORS, list);
+  HeapClearLimit();
+  ForgetSelection(&list);
+  EXPECT_STRNE(ThingsH, "...");  // moved out, and not needed since
+  EXPECT_STREQ(SectorsH, "...");
+  ObjectsNeeded(OBJ_THINGS, OBJ_LINEDEFS, OBJ_SIDEDEFS, OBJ_VERTEXES, OBJ_SECTORS, 0);
+  ExpectSameLevel(SnapshotLevel(), want);
+  EXPECT_EQ(MadeChanges, 1);
+  EXPECT_EQ(MadeMapChanges, 0);
 }
 
 }  // namespace
