@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/edit.h"
 #include "editor/editobj.h"
 #include "level/levels.h"
 #include "memory/swapmem.h"
@@ -480,6 +481,50 @@ TEST_F(ChooserSwap, LevelArraysMoveOutWhileAChooserRuns) {
   ExpectSameLevel(SnapshotLevel(), want);
   EXPECT_EQ(MadeChanges, 1);
   EXPECT_EQ(MadeMapChanges, 0);
+}
+
+// ---- The editor's buttons ------------------------------------------------------
+
+// The editing button opens the dialog on the thing under the pointer, or on
+// the selection: the middle button, or the left one with SwapButtons.
+TEST_F(EditDialog, TheEditingButtonInTheEditor) {
+  struct ButtonCase {
+    int16_t swap;
+    const char *press;  // the button word of the press
+    std::vector<int> marked;
+    std::vector<int16_t> angles;
+  } cases[] = {
+      {0, "4", {}, {0, 90}},
+      {1, "1", {}, {0, 90}},
+      {0, "4", {1}, {90, 0}},  // the selection, not the thing under the pointer
+  };
+  const int16_t savedScale = InitialScale, savedSwap = SwapButtons;
+  MasterDirEntry level{};
+  memcpy(level.entry.name, "MAP01", 5);
+  for (const ButtonCase &c : cases) {
+    ClearLevel();
+    AddThing(0, 0, 1, 90);
+    AddThing(200, 0, 1, 90);
+    Level = &level;
+    InitialScale = 1;
+    SwapButtons = c.swap;
+    // At scale 1 on the map centred at (0, 0), thing 0 is at the screen's
+    // centre (319, 239).
+    std::string script = "mouse 319 239 0\nidle 2\n";
+    for (int n : c.marked) script += "key J\ntype " + std::to_string(n) + "\nkey Enter\nkey M\n";
+    script += std::string("mouse 319 239 ") + c.press + "\nkey 2\nkey 3\nmouse 319 239 0\nidle 2\n" +
+              "key Esc\nkey y\n";
+    ScriptLoadText(script.c_str());
+    CheckMouseDriver();
+    EditorLoop(0, 1);
+    EXPECT_EQ(Things[0].angle, c.angles[0]) << c.press;
+    EXPECT_EQ(Things[1].angle, c.angles[1]) << c.press;
+  }
+  Level = nullptr;
+  InitialScale = savedScale;
+  SwapButtons = savedSwap;
+  VideoMode = 0;
+  if (GfxMode == 0) InitGfx();
 }
 
 }  // namespace
