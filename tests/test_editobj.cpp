@@ -346,6 +346,22 @@ TEST_F(EditDialog, SectorMenus) {
   EXPECT_TRUE(TextAt(84, 298, "(Enter a decimal value)", BLACK));
   EXPECT_TRUE(TextAt(52, 298, "H", WHITE));
   EXPECT_EQ(Pixel(50, 114 + 198), DARKGRAY);  // the box's lower edge
+
+  // The boxes stand where their items say: the tag box at (42, 124).
+  SetUp();
+  TwoRooms();
+  Edit(OBJ_SECTORS, {1}, "key 7\nkey Esc");
+  EXPECT_TRUE(TextAt(52, 132, "Enter a decimal number between 0 and 999:", WHITE));
+  EXPECT_TRUE(TextAt(55, 155, "0", WHITE));
+}
+
+TEST_F(EditDialog, SideDefSectorBoxPosition) {
+  Rooms();
+  Edit(OBJ_LINEDEFS, {0}, "key 2\nkey 6\nkey Esc");
+  // At (84, 168), the sector's number to be edited at (94, 196).
+  EXPECT_TRUE(TextAt(94, 176, std::string("Enter a ") + GetObjectTypeName(OBJ_SECTORS) +
+                                  " number between 0 and 2:", WHITE));
+  EXPECT_TRUE(TextAt(97, 199, "0", WHITE));
 }
 
 // ---- The type menus and the reference box --------------------------------------
