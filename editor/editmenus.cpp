@@ -7,10 +7,10 @@
 
 #include "editor/editobj.h"
 #include "level/levels.h"
+#include "memory/memory.h"
 #include "ui/menus.h"
 #include "vocab/names.h"
 #include "vocab/things.h"
-#include "memory/memory.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 // kind. The menus show the values of the first listed object; a value chosen
 // is written into every listed object. A menu or box left without a choice
 // ends the dialog with nothing changed.
+#include "editor/editobj.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "editor/editobj.h"
 #include "editor/objects.h"
 #include "editor/textures.h"
 #include "level/levels.h"
@@ -52,8 +53,8 @@ int16_t ChooseThingType(int16_t x0, int16_t y0, int16_t current) {
                       "Decoration (dead bodies)", "Decoration (hanging bodies)", "Special...",
                       "(Enter a decimal value)", nullptr)) {
     case 1:
-      return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 68), "Select Start Position Type", 1, 2, 3,
-                               4, 11, -1);
+      return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 68), "Select Start Position Type", 1, 2, 3, 4,
+                               11, -1);
     case 2:
       return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 78), "Select Enemy", 3004, 9, 65, 3001, 66,
                                3002, 58, 3003, 69, 3006, 3005, 71, 68, 64, 67, 84, 16, 7, -1);
@@ -63,20 +64,20 @@ int16_t ChooseThingType(int16_t x0, int16_t y0, int16_t current) {
                                -1);
     case 4:
       return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 98), "Select Bonus", 13, 6, 5, 38, 39, 40,
-                               2015, 2018, 2019, 2014, 2011, 2012, 2013, 83, 2024, 2026, 2025,
-                               2045, 2023, 2022, -1);
+                               2015, 2018, 2019, 2014, 2011, 2012, 2013, 83, 2024, 2026, 2025, 2045,
+                               2023, 2022, -1);
     case 5:
       return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 108), "Select Decoration", 2035, 70, 48, 30,
                                32, 31, 33, 36, 37, 41, 47, 43, 54, -1);
     case 6:
-      return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 118), "Select Decoration", 34, 35, 85, 86,
-                               44, 45, 46, 55, 56, 57, -1);
+      return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 118), "Select Decoration", 34, 35, 85, 86, 44,
+                               45, 46, 55, 56, 57, -1);
     case 7:
-      return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 128), "Select Decoration", 15, 18, 19, 20,
-                               21, 22, 23, 10, 12, 24, 27, 28, 29, 25, 26, 42, -1);
+      return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 128), "Select Decoration", 15, 18, 19, 20, 21,
+                               22, 23, 10, 12, 24, 27, 28, 29, 25, 26, 42, -1);
     case 8:
-      return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 138), "Select Decoration", 49, 50, 51, 52,
-                               53, 63, 59, 61, 60, 62, 81, 73, 74, 75, 76, 77, 78, 72, -1);
+      return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 138), "Select Decoration", 49, 50, 51, 52, 53,
+                               63, 59, 61, 60, 62, 81, 73, 74, 75, 76, 77, 78, 72, -1);
     case 9:
       return DisplayThingsMenu(I16(x0 + 84), I16(y0 + 138), "Select Special Item", 14, 89, 87, 88,
                                -1);
@@ -131,23 +132,24 @@ void EditThings(int16_t x0, int16_t y0, SelPtr obj) {
       break;
     }
     case 2: {
-      const int a = DisplayMenu(I16(x0 + 42), I16(y0 + 44), "Select Angle", "North", "NorthEast",
-                                "East", "SouthEast", "South", "SouthWest", "West", "NorthWest",
-                                nullptr);
+      const int a =
+          DisplayMenu(I16(x0 + 42), I16(y0 + 44), "Select Angle", "North", "NorthEast", "East",
+                      "SouthEast", "South", "SouthWest", "West", "NorthWest", nullptr);
       if (a < 1 || a > 8) break;
       ObjectsNeeded(OBJ_THINGS, 0);
-      for (SelPtr cur = obj; cur; cur = cur->next) Things[cur->objectNumber].angle = kMenuAngles[a - 1];
+      for (SelPtr cur = obj; cur; cur = cur->next)
+        Things[cur->objectNumber].angle = kMenuAngles[a - 1];
       MadeChanges = 1;
       break;
     }
     case 3: {
-      const int d = DisplayMenu(
-          I16(x0 + 42), I16(y0 + 54), "Choose the difficulty level(s)",
-          "D12          (Easy only)", "D3           (Medium only)",
-          "D12, D3      (Easy and Medium)", "D45          (Hard only)",
-          "D12, D45     (Easy and Hard)", "D3, D45      (Medium and Hard)",
-          "D12, D3, D45 (Easy, Medium, Hard)", "Toggle \"Deaf/Ambush\" bit",
-          "Toggle \"Multi-player only\" bit", "(Enter a decimal value)", nullptr);
+      const int d =
+          DisplayMenu(I16(x0 + 42), I16(y0 + 54), "Choose the difficulty level(s)",
+                      "D12          (Easy only)", "D3           (Medium only)",
+                      "D12, D3      (Easy and Medium)", "D45          (Hard only)",
+                      "D12, D45     (Easy and Hard)", "D3, D45      (Medium and Hard)",
+                      "D12, D3, D45 (Easy, Medium, Hard)", "Toggle \"Deaf/Ambush\" bit",
+                      "Toggle \"Multi-player only\" bit", "(Enter a decimal value)", nullptr);
       int16_t whole = -1;
       if (d == 10) {
         whole = InputIntegerValue(I16(x0 + 84), I16(y0 + 158), 1, 31, t.when);
@@ -344,8 +346,7 @@ void ChangeLineDefFlags(int16_t x0, int16_t y0, SelPtr obj) {
       LineDefs[cur->objectNumber].flags = I16(LineDefs[cur->objectNumber].flags ^ (1 << (k - 1)));
     MadeChanges = 1;
   } else if (k == 10) {
-    const int16_t val =
-        InputIntegerValue(I16(x0 + 126), I16(y0 + 182), 0, 511, LineDefs[n].flags);
+    const int16_t val = InputIntegerValue(I16(x0 + 126), I16(y0 + 182), 0, 511, LineDefs[n].flags);
     if (val < 0) return;
     ObjectsNeeded(OBJ_LINEDEFS, 0);
     for (SelPtr cur = obj; cur; cur = cur->next) LineDefs[cur->objectNumber].flags = val;
@@ -364,8 +365,8 @@ int16_t ChooseLineDefType(int16_t x0, int16_t y0, int16_t current) {
     case 1:
       return 0;
     case 2:
-      return DisplayLineDefTypeMenu(x, I16(y0 + 122), nullptr, 1, 26, 27, 28, 63, 29, 90, 4, 31,
-                                    32, 34, 33, 61, 103, 50, 86, 2, 46, 42, 75, 3, 76, 16, -1);
+      return DisplayLineDefTypeMenu(x, I16(y0 + 122), nullptr, 1, 26, 27, 28, 63, 29, 90, 4, 31, 32,
+                                    34, 33, 61, 103, 50, 86, 2, 46, 42, 75, 3, 76, 16, -1);
     case 3:
       return DisplayLineDefTypeMenu(x, I16(y0 + 122), nullptr, 105, 106, 107, 108, 109, 110, 111,
                                     112, 113, 114, 115, 116, 117, 118, 133, 99, 135, 134, 137, 136,
@@ -374,8 +375,8 @@ int16_t ChooseLineDefType(int16_t x0, int16_t y0, int16_t current) {
       return DisplayLineDefTypeMenu(x, I16(y0 + 132), nullptr, 43, 41, 72, 44, 40, 141, -1);
     case 5:
       return DisplayLineDefTypeMenu(x, I16(y0 + 122), nullptr, 69, 18, 140, 20, 22, 95, 47, 5, 14,
-                                    30, 93, 59, 66, 67, 15, 92, 58, 96, 64, 101, 91, 24, 65, 94,
-                                    55, 56, 128, 119, -1);
+                                    30, 93, 59, 66, 67, 15, 92, 58, 96, 64, 101, 91, 24, 65, 94, 55,
+                                    56, 128, 119, -1);
     case 6:
       return DisplayLineDefTypeMenu(x, I16(y0 + 142), nullptr, 45, 60, 102, 82, 83, 19, 38, 70, 71,
                                     98, 36, 23, 84, 68, 37, 9, 21, 85, -1);
@@ -454,10 +455,10 @@ void EditLineDefFields(int16_t x0, int16_t y0, SelPtr obj) {
 
 void EditLineDefs(int16_t x0, int16_t y0, SelPtr obj) {
   const LineDef first = LineDefs[obj->objectNumber];
-  const int choice = DisplayMenu(
-      x0, y0, "Choose the object to edit:", "Edit the LineDef",
-      first.sideDef1 >= 0 ? "Edit the 1st SideDef" : "Add a 1st SideDef",
-      first.sideDef2 >= 0 ? "Edit the 2nd SideDef" : "Add a 2nd SideDef", nullptr);
+  const int choice =
+      DisplayMenu(x0, y0, "Choose the object to edit:", "Edit the LineDef",
+                  first.sideDef1 >= 0 ? "Edit the 1st SideDef" : "Add a 1st SideDef",
+                  first.sideDef2 >= 0 ? "Edit the 2nd SideDef" : "Add a 2nd SideDef", nullptr);
   if (choice == 1) {
     EditLineDefFields(x0, y0, obj);
   } else if (choice == 2 || choice == 3) {

@@ -52,8 +52,8 @@ int16_t InputObjectNumber(int16_t x0, int16_t y0, int16_t objtype, int16_t curob
 int16_t InputObjectXRef(int16_t x0, int16_t y0, int16_t objtype, int allownone, int16_t curobj) {
   char prompt[80];
   const int16_t max = GetMaxObjectNum(objtype);
-  snprintf(prompt, sizeof prompt, "Enter a %s number between 0 and %d%c", GetObjectTypeName(objtype),
-           max, allownone ? ',' : ':');
+  snprintf(prompt, sizeof prompt, "Enter a %s number between 0 and %d%c",
+           GetObjectTypeName(objtype), max, allownone ? ',' : ':');
   const int len = std::max(int(strlen(prompt)), 40);
   const int height = allownone ? 85 : 75;
   if (x0 < 0) x0 = I16((ScrMaxX - 25 - 8 * len) / 2);

@@ -96,7 +96,8 @@ TEST_F(EditDialog, ThingChanges) {
       {{0}, "key 3\nkey A\ntype 0\nkey Enter\nkey Esc", nullptr, 0},  // 1 to 31
       // Types from a class list or typed.
       {{0}, "key 1\nkey 2\nkey 1", [](Model &m) { m.things[0].type = 3004; }, 0},
-      {{0, 1}, "key 1\nkey 9\nkey 2", [](Model &m) { m.things[0].type = m.things[1].type = 89; }, 0},
+      {{0, 1}, "key 1\nkey 9\nkey 2",
+       [](Model &m) { m.things[0].type = m.things[1].type = 89; }, 0},
       {{1}, "key 1\nkey A\ntype 2035\nkey Enter", [](Model &m) { m.things[1].type = 2035; }, 0},
       {{0, 1, 2}, "key 1\nkey Esc", nullptr, 0},
       {{0}, "key 1\nkey 2\nkey Esc", nullptr, 0},
@@ -180,7 +181,8 @@ TEST_F(EditDialog, LineDefChanges) {
        [](Model &m) { m.lines[0].startVertex = m.lines[1].startVertex = 5; }, 1},
       {{2}, "key 1\nkey 5\ntype 4\nkey Enter", [](Model &m) { m.lines[2].endVertex = 4; }, 1},
       {{1}, "key 1\nkey 6\ntype 7\nkey Enter", [](Model &m) { m.lines[1].sideDef1 = 7; }, 1},
-      {{3}, "key 1\nkey 7\nkey -\ntype 1\nkey Enter", [](Model &m) { m.lines[3].sideDef2 = -1; }, 1},
+      {{3}, "key 1\nkey 7\nkey -\ntype 1\nkey Enter",
+       [](Model &m) { m.lines[3].sideDef2 = -1; }, 1},
       {{0}, "key 1\nkey 4\nkey -\ntype 1\nkey Enter\nkey Esc", nullptr, 0},  // -1 only for sides
       {{0}, "key 1\nkey 4\ntype 6\nkey Enter\nkey Esc", nullptr, 0},
       {{0}, "key 1\nkey 6\nkey Esc", nullptr, 0},
@@ -321,7 +323,8 @@ TEST_F(EditDialog, SectorChanges) {
       {{0}, "key 2\ntype 200\nkey Enter", [](Model &m) { m.sectors[0].ceilingHeight = 200; }, 0},
       {{0}, "key 5\ntype 255\nkey Enter", [](Model &m) { m.sectors[0].light = 255; }, 0},
       {{0}, "key 5\ntype 256\nkey Enter\nkey Esc", nullptr, 0},
-      {{0, 2}, "key 7\ntype 999\nkey Enter", [](Model &m) { m.sectors[0].tag = m.sectors[2].tag = 999; }, 0},
+      {{0, 2}, "key 7\ntype 999\nkey Enter",
+       [](Model &m) { m.sectors[0].tag = m.sectors[2].tag = 999; }, 0},
       {{0}, "key 2\nkey Esc", nullptr, 0},
   });
 }
@@ -528,8 +531,8 @@ TEST_F(EditDialog, TheEditingButtonInTheEditor) {
     // centre (319, 239).
     std::string script = "mouse 319 239 0\nidle 2\n";
     for (int n : c.marked) script += "key J\ntype " + std::to_string(n) + "\nkey Enter\nkey M\n";
-    script += std::string("mouse 319 239 ") + c.press + "\nkey 2\nkey 3\nmouse 319 239 0\nidle 2\n" +
-              "key Esc\nkey y\n";
+    script += std::string("mouse 319 239 ") + c.press + "\nkey 2\nkey 3\n" +
+              "mouse 319 239 0\nidle 2\nkey Esc\nkey y\n";
     ScriptLoadText(script.c_str());
     CheckMouseDriver();
     EditorLoop(0, 1);

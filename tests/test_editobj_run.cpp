@@ -34,8 +34,8 @@ std::string Name8(const Bytes &b, size_t off) {
 std::vector<ThingRec> Things(const Bytes &b) {
   std::vector<ThingRec> v;
   for (size_t o = 0; o + 10 <= b.size(); o += 10)
-    v.push_back({GetS16(b, o), GetS16(b, o + 2), GetS16(b, o + 4), GetS16(b, o + 6),
-                 GetS16(b, o + 8)});
+    v.push_back(
+        {GetS16(b, o), GetS16(b, o + 2), GetS16(b, o + 4), GetS16(b, o + 6), GetS16(b, o + 8)});
   return v;
 }
 std::vector<LineRec> Lines(const Bytes &b) {
@@ -191,7 +191,8 @@ TEST_F(RoomRun, AddASecondSideDef) {
 }
 
 TEST_F(RoomRun, SectorTypeFromTheFifteenthItem) {
-  WadImage w = Save("key S\n" + Jump(0) + "key Enter\nkey 6\nkey F\n" + "key Enter\nkey 7\ntype 5\nkey Enter\n");
+  WadImage w = Save("key S\n" + Jump(0) + "key Enter\nkey 6\nkey F\n" +
+                    "key Enter\nkey 7\ntype 5\nkey Enter\n");
   const Bytes s = w.LevelLump("MAP01", "SECTORS");
   ASSERT_EQ(s.size(), 26u);
   EXPECT_EQ(GetS16(s, 22), 16);  // type
@@ -233,10 +234,10 @@ TEST_F(FreedoomRun, ChoosersChangeOnlyWhatIsChosen) {
   const int side = lines_[size_t(oneSided_)].side1;
   const std::string wall = sides_[size_t(side)].normal == "BIGDOOR1" ? "BIGDOOR2" : "BIGDOOR1";
   const std::string flat = Name8(sectors_, 4) == "FLAT1" ? "FLAT5" : "FLAT1";
-  WadImage w = Save("key L\n" + Jump(oneSided_) + "key Enter\nkey 2\nkey 1\ntype " + wall +
-                    "\nkey Enter\n" + "key Enter\nkey 2\nkey 2\nkey Esc\n" + "key S\n" + Jump(0) +
-                    "key Enter\nkey 3\ntype " + flat + "\nkey Enter\n" +
-                    "key Enter\nkey 4\nkey Esc\n");
+  WadImage w =
+      Save("key L\n" + Jump(oneSided_) + "key Enter\nkey 2\nkey 1\ntype " + wall + "\nkey Enter\n" +
+           "key Enter\nkey 2\nkey 2\nkey Esc\n" + "key S\n" + Jump(0) + "key Enter\nkey 3\ntype " +
+           flat + "\nkey Enter\n" + "key Enter\nkey 4\nkey Esc\n");
   std::vector<SideRec> s = Sides(w.LevelLump("MAP01", "SIDEDEFS"));
   ASSERT_EQ(s.size(), sides_.size());
   for (size_t i = 0; i < s.size(); i++) {
@@ -270,9 +271,9 @@ TEST_F(FreedoomRun, SecondSideDefsOfAMixedSelection) {
 // A vertex moved one unit by the dialog: the level is rebuilt and plays.
 TEST_F(FreedoomRun, MovedVertexPlaysInChocolateDoom) {
   const int x = GetS16(vertexes_, 0);
-  WadImage w = Save("key V\n" + Jump(0) + "key Enter\nkey 1\ntype " + std::to_string(x + 1) +
-                        "\nkey Enter\n",
-                    true);
+  WadImage w = Save(
+      "key V\n" + Jump(0) + "key Enter\nkey 1\ntype " + std::to_string(x + 1) + "\nkey Enter\n",
+      true);
   for (const std::string &fault : savecheck::CheckLevel(w, "MAP01")) ADD_FAILURE() << fault;
   EXPECT_EQ(GetS16(w.LevelLump("MAP01", "VERTEXES"), 0), x + 1);
 #ifndef NDEBUG

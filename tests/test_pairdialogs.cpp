@@ -25,8 +25,8 @@ TEST_F(PairDialogTest, Input2NumbersKeys) {
       {10, 20, "key Tab\ntype 5\nkey Shift+Tab\ntype 7\nkey Right\nkey Enter", 1, 7, 5},
       // The first value out of range: Enter on the second field beeps until
       // the first is mended.
-      {10, 20,
-       "type 200\nkey Tab\nkey Enter\nkey Left\nkey Backspace\nkey Enter\nkey Enter", 1, 20, 20},
+      {10, 20, "type 200\nkey Tab\nkey Enter\nkey Left\nkey Backspace\nkey Enter\nkey Enter", 1, 20,
+       20},
       {150, 20, "key Right\nkey Enter\nkey Enter\nkey Esc", 0, 150, -32767},
       {10, 20, "key Up\nkey Enter\nkey Enter", 1, 10, 20},  // other keys beep and go on
       {10, 20, "type 64\nkey Esc", 0, -32767, 20},
