@@ -142,12 +142,8 @@ void ListOpenWads() {
 }
 
 void Quit() {
-  if (DeleteFile("$TMP$1.WAD") == 0)
-    for (int i = 2; i <= 32; i++) {
-      char name[16];
-      snprintf(name, sizeof name, "$TMP$%d.WAD", i);
-      DeleteFile(name);
-    }
+  // The temporary files of converted levels, all of them, and no others.
+  DeleteTemporaryFiles();
   printf("Goodbye...\n");
 }
 
