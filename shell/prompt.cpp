@@ -142,7 +142,14 @@ void ListOpenWads() {
 }
 
 void Quit() {
-  // The temporary files of converted levels, all of them, and no others.
+  if (DeleteFile("$TMP$1.WAD") == 0)
+    for (int i = 2; i <= 32; i++) {
+      char name[16];
+      snprintf(name, sizeof name, "$TMP$%d.WAD", i);
+      DeleteFile(name);
+    }
+  // Those of this run beyond the 32, or after a first name that was passed
+  // over, go as well.
   DeleteTemporaryFiles();
   printf("Goodbye...\n");
 }

@@ -397,7 +397,7 @@ void CloseUnusedWadFiles() {
 
 char *GetTemporary() {
   // A name that a file has already (the user's, or another run's) is passed
-  // over: only files made here are overwritten and deleted.
+  // over: only files made here are overwritten.
   char *name = static_cast<char *>(GetMemory(24));
   do {
     if (tempint == INT16_MAX) ProgError("no more temporary file names");

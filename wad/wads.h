@@ -77,7 +77,8 @@ void CloseWadFiles();
 void CloseUnusedWadFiles();
 char *GetTemporary();
 // Deletes the temporary WAD files that GetTemporary named in this run; done
-// when the prompt ends and by ProgError, so that none is left behind.
+// when the prompt ends (which also deletes "$TMP$1.WAD" to "$TMP$32.WAD") and
+// by ProgError, so that none is left behind.
 void DeleteTemporaryFiles();
 int Exists(const char *filename);
 
