@@ -49,7 +49,8 @@ TEST(ConvertTexture, TranslatesWholeNamesOnly) {
       {Field("SKULWALL"), Field("SKSPINE1")},    // 8 characters, no terminator
       {Field("COMP2"), Field("COMPTALL")},
       {Field("COMP21"), Field("COMP21")},        // a longer name is another name
-      {std::string("LITE2\0XY", 8), Field("LITE3")},  // what follows the terminator is no part of it
+      // What follows the terminator is no part of the name.
+      {std::string("LITE2\0XY", 8), Field("LITE3")},
   };
   for (const Case &c : cases) EXPECT_EQ(Converted(c.in.data()), c.out) << c.in.c_str();
 }
@@ -129,7 +130,8 @@ struct Convert : ::testing::Test {
       int at = Doom1().Find(m);
       ASSERT_GE(at, 0) << m;
       b.Add(m);
-      for (int k = 1; k <= 10; k++) b.Add(Doom1().dir.at(size_t(at + k)).name, Doom1().Lump(at + k));
+      for (int k = 1; k <= 10; k++)
+        b.Add(Doom1().dir.at(size_t(at + k)).name, Doom1().Lump(at + k));
     }
     for (const std::string &e : extra) b.Add(e, Bytes{1, 2, 3});
     b.Write(dir + "/" + name, "PWAD");
