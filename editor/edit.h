@@ -14,6 +14,19 @@ void DrawMap(int16_t editmode, int16_t grid, int16_t drawgrid);
 void GoToObject(int16_t objtype, int16_t objnum);
 void DisplayHelp(int16_t objtype, int16_t grid);
 
+// ---- Conversion of first-Doom levels ------------------------------------------
+// Hands the slot chooser, the conversion step and the name of the compound
+// file to the patch reader; called once at start-up.
+void InstallDoom1Conversion();
+// The Doom II slot for the first-Doom level markerName (E1M1 and the like):
+// the digits come in as those of the previous level and go out as the slot
+// chosen, never (0, 0).
+void SelectTranslatedLevel(int16_t *tens, int16_t *units, const char *markerName);
+// Translates the wall textures of every side definition of the level.
+void ConvertSidedefs();
+// Translates one 8-byte texture name field in place.
+void ConvertTexture(char name[8]);
+
 // ---- View helpers shared by the editor's files ------------------------------
 // Map coordinates of a screen column and row.
 int16_t MapX(int16_t px);

@@ -22,6 +22,7 @@
 #include "platform/sound.h"
 #include "shell/vek2.h"
 #include "ui/menus.h"
+#include "wad/wads.h"
 
 namespace {
 
@@ -1004,8 +1005,22 @@ void CenterMapAroundCoords(int16_t xpos, int16_t ypos) {
 
 void EditorLoop(int16_t tens, int16_t units) {
   MadeChanges = MadeMapChanges = 0;
-  // The conversion of a first-Doom level happens here, without interaction,
-  // once that conversion exists.
+  if (convflag) {
+    // A first-Doom level just read from a patch file: its wall textures are
+    // translated and it is saved to a temporary file, without a question.
+    // Should reading have renumbered its vertices, the BSP data must be
+    // rebuilt, which is then done without asking.
+    convflag = 0;
+    ConvertSidedefs();
+    ClearScreen();
+    char *name = GetTemporary();
+    const int16_t expert = Expert;
+    Expert = 1;
+    SaveLevelData(name);
+    Expert = expert;
+    FreeMemory(name);
+    return;
+  }
   if (InitialScale < 1) InitialScale = 1;
   if (InitialScale > 20) InitialScale = 20;
   Scale = float(1.0 / InitialScale);

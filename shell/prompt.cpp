@@ -148,6 +148,9 @@ void Quit() {
       snprintf(name, sizeof name, "$TMP$%d.WAD", i);
       DeleteFile(name);
     }
+  // Those of this run beyond the 32, or after a first name that was passed
+  // over, go as well.
+  DeleteTemporaryFiles();
   printf("Goodbye...\n");
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/edit.h"
 #include "gfx/gfx.h"
 #include "level/levels.h"
 #include "memory/memory.h"
@@ -314,6 +315,7 @@ void ProgError(const char *errstr, ...) {
     va_end(args);
     printf(" ***\n");
     fflush(nullptr);
+    DeleteTemporaryFiles();
     _exit(5);
   }
   InFatalError = true;
@@ -339,6 +341,7 @@ void ProgError(const char *errstr, ...) {
   ForgetWTextureNames();
   ForgetFTextureNames();
   CloseWadFiles();
+  DeleteTemporaryFiles();
   fflush(stdout);
   exit(5);
 }
@@ -389,6 +392,7 @@ int Vek2Main(int argc, char *argv[]) {
   }
   if (Quieter == 1) Quiet = 1;
   if (Reminder == 1) FunnyMessage(stdout);
+  InstallDoom1Conversion();
   OpenMainWad(MainWad);
   if (PatchWads)
     for (char **name = PatchWads; *name; name++) {

@@ -240,8 +240,6 @@ TEST(PatchMerge, LevelGroupsOutOfStepAreFatal) {
                             "NODES", "SECTORS", "REJECT", "BLOCKMAX"},
                   1),
        "P.WAD is not an understandable PWAD file (error with BLOCKMAX)"},
-      {LevelPatch("E1M1", AllLevelLumps(), 1),
-       "\"P.WAD\" holds a Doom I level (E1M1); converting Doom I levels is not available yet"},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.message);

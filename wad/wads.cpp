@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "memory/memory.h"
 #include "platform/files.h"
@@ -15,6 +16,7 @@ MasterDirEntry *MasterDir = nullptr;
 int16_t tempint = 0;
 int16_t convflag = 0;
 int16_t buildlev = 0;
+ConversionHandlers Conversion = {};
 
 static_assert(sizeof(WadDirEntry) == 16, "a directory entry is 16 bytes, as in the file");
 
@@ -59,6 +61,16 @@ void CloseWadStream(FILE *stream) {
 }
 
 namespace {
+
+// Patch files whose directories are being walked, innermost first.
+struct FileBeingRead {
+  WadFileInfo *wad;
+  FileBeingRead *next;
+};
+FileBeingRead *FilesBeingRead = nullptr;
+
+// The numbers of the temporary file names handed out in this run.
+std::vector<int16_t> TemporaryNumbers;
 
 bool IsLevelMarker(const char name[8]) { return name[0] == 'M' && name[1] == 'A' && name[5] == '\0'; }
 
@@ -238,6 +250,8 @@ void OpenMainWad(const char *filename) {
     ProgError("\"%s\" is not the main Doom II WAD file!", filename);
 }
 
+void SetConversionHandlers(const ConversionHandlers &handlers) { Conversion = handlers; }
+
 void OpenPatchWad(const char *filename) {
   if (!Exists(filename)) {
     printf("Warning: patch WAD file \"%s\" doesn't exist.  Ignored.\n", filename);
@@ -253,25 +267,57 @@ void OpenPatchWad(const char *filename) {
   NameIndex index(masterCount + size_t(wad->dirSize));
   for (MasterDirEntry *e = MasterDir; e; e = e->next) index.Add(e);
 
+  // Converting a level saves it, which closes the files that nothing uses:
+  // this one must stay open while its directory is walked.
+  FileBeingRead reading{wad, FilesBeingRead};
+  FilesBeingRead = &reading;
+
+  // The slot of the first-Doom level being converted; each level's chooser
+  // starts from the previous one's tens digit.
+  int16_t tens = 0, units = 0;
+  auto convert = [&] {
+    if (!Conversion.convertLevel) ProgError("converting Doom I levels is not available");
+    Conversion.convertLevel(tens, units);
+    convflag = 0;
+    buildlev = 1;
+    // The saved level's file may have added entries at the end.
+    tail = LastMasterEntry();
+  };
+
   int expected = 0;  // lumps still expected in the current level group
   MasterDirEntry *target = nullptr;
   for (int32_t i = 0; i < wad->dirSize; i++) {
     WadDirEntry *dir = &wad->directory[i];
     char name[9];
     LumpNameText(dir->name, name);
+    bool groupComplete = false;
     if (expected == 0) {
+      if (convflag == 1) convert();
       MasterDirEntry *found = index.Find(name);
       if (!found && !IsDoom1LevelMarker(dir->name)) {
         printf("   [Adding new entry %s]\n", name);
         target = NewMasterEntry(&tail, wad, *dir);
         index.Add(target);
       } else if (IsLevelMarker(dir->name) || IsDoom1LevelMarker(dir->name)) {
-        // A first-Doom level would be handed to the conversion here, which
-        // renames it to the second game's map slot chosen by the user.
-        if (IsDoom1LevelMarker(dir->name))
-          ProgError("\"%s\" holds a Doom I level (%s); converting Doom I levels is not "
-                    "available yet",
-                    filename, name);
+        if (IsDoom1LevelMarker(dir->name)) {
+          // The user maps the level onto a Doom II slot, whose name the
+          // marker takes from here on.
+          convflag = 0;
+          if (!Conversion.chooseSlot)
+            ProgError("\"%s\" holds a Doom I level (%s); converting Doom I levels is not "
+                      "available",
+                      filename, name);
+          Conversion.chooseSlot(&tens, &units, name);
+          char slot[24];
+          snprintf(slot, sizeof slot, "MAP%d%d", int(tens), int(units));
+          memset(dir->name, 0, 8);
+          memcpy(dir->name, slot, strnlen(slot, 8));
+          LumpNameText(dir->name, name);
+          found = index.Find(name);
+          if (!found) ProgError("%s is not an understandable PWAD file (error with %s)", filename,
+                                name);
+          convflag = 1;
+        }
         printf("   [Updating level %s]\n", name);
         expected = 10;
         target = found;
@@ -284,10 +330,16 @@ void OpenPatchWad(const char *filename) {
       if (!target || strncmp(target->entry.name, name, 8) != 0)
         ProgError("%s is not an understandable PWAD file (error with %s)", filename, name);
       expected--;
+      groupComplete = expected == 0;
     }
     target->wadFile = wad;
     target->entry = *dir;
+    if (groupComplete && convflag == 1) convert();
   }
+  // A converted level whose group the file cut short is converted as it
+  // stands, rather than left for whatever is read or edited next.
+  if (convflag == 1) convert();
+  FilesBeingRead = reading.next;
 }
 
 void CloseWadFiles() {
@@ -314,6 +366,9 @@ void CloseUnusedWadFiles() {
     files[n] = w;
     used[n++] = false;
   }
+  for (FileBeingRead *r = FilesBeingRead; r; r = r->next)
+    for (size_t i = 0; i < count; i++)
+      if (files[i] == r->wad) used[i] = true;
   // Entries come in long runs from the same file: try the last one first.
   size_t last = count;
   for (MasterDirEntry *e = MasterDir; e; e = e->next) {
@@ -341,10 +396,25 @@ void CloseUnusedWadFiles() {
 }
 
 char *GetTemporary() {
-  tempint++;
+  // A name that a file has already (the user's, or another run's) is passed
+  // over: only files made here are overwritten.
   char *name = static_cast<char *>(GetMemory(24));
-  snprintf(name, 24, "$TMP$%i.WAD", int(tempint));
+  do {
+    if (tempint == INT16_MAX) ProgError("no more temporary file names");
+    tempint++;
+    snprintf(name, 24, "$TMP$%i.WAD", int(tempint));
+  } while (Exists(name));
+  TemporaryNumbers.push_back(tempint);
   return name;
+}
+
+void DeleteTemporaryFiles() {
+  for (int16_t n : TemporaryNumbers) {
+    char name[24];
+    snprintf(name, sizeof name, "$TMP$%i.WAD", int(n));
+    DeleteFile(name);
+  }
+  TemporaryNumbers.clear();
 }
 
 int Exists(const char *filename) {

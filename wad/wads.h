@@ -76,7 +76,27 @@ MasterDirEntry *FindMasterDir(MasterDirEntry *from, const char *name);
 void CloseWadFiles();
 void CloseUnusedWadFiles();
 char *GetTemporary();
+// Deletes the temporary WAD files that GetTemporary named in this run; done
+// when the prompt ends (which also deletes "$TMP$1.WAD" to "$TMP$32.WAD") and
+// by ProgError, so that none is left behind.
+void DeleteTemporaryFiles();
 int Exists(const char *filename);
+
+// ---- The conversion of first-Doom levels --------------------------------------
+// The patch reader hands first-Doom levels to the editor through these, which
+// the editor installs at start-up (InstallDoom1Conversion).
+struct ConversionHandlers {
+  // Shows the slot chooser for the level markerName; the digits come in as
+  // those of the previous level of the file and go out as the chosen slot.
+  void (*chooseSlot)(int16_t *tens, int16_t *units, const char *markerName);
+  // Converts the level merged onto the slot and saves it to a temporary file.
+  void (*convertLevel)(int16_t tens, int16_t units);
+  // Asks for the name of the compound patch file; name holds the proposal
+  // and has room for 80 characters.
+  void (*askOutputName)(char *name);
+};
+extern ConversionHandlers Conversion;  // all null until installed
+void SetConversionHandlers(const ConversionHandlers &handlers);
 
 // ---- WAD utilities ----------------------------------------------------------
 void ListMasterDirectory(FILE *file);

@@ -254,9 +254,11 @@ void CopyBytes(FILE *dest, FILE *source, int32_t size) {
 void DoBuild() {
   if (buildlev != 1) return;
   buildlev = 0;
-  // The converted level's file name is asked for with the file-name box in
-  // graphics mode, which comes with the conversion of first-Doom levels;
-  // until then the box's starting text stands.
+  // The proposal never names a file that exists already: OUTPUT.WAD, else
+  // the first free name of OUTPUT1.WAD to OUTPUT99.WAD.
   char name[80] = "OUTPUT.WAD";
-  BuildNewMainWad(name[0] ? name : "(null)", 1);
+  for (int n = 1; n <= 99 && Exists(name); n++) snprintf(name, sizeof name, "OUTPUT%d.WAD", n);
+  if (Exists(name)) snprintf(name, sizeof name, "OUTPUT.WAD");
+  if (Conversion.askOutputName) Conversion.askOutputName(name);
+  BuildNewMainWad(name, 1);
 }
