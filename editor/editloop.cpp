@@ -855,6 +855,9 @@ void BoxStep(const EditorState &st) {
 }
 
 void EdgeScroll(EditorState &st) {
+  // The pointer of a mouse that left the window stays at the edge where it
+  // left; that is no request to scroll.
+  if (UseMouse && !MousePointerInside()) return;
   const int top = UseMouse ? 2 : 20;
   const int side = UseMouse ? 8 : 20;
   const int16_t step = int16_t(int(float(MoveSpeed * 2) / Scale));
