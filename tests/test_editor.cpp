@@ -340,6 +340,29 @@ TEST_F(Editor, MenusAndTheMenuBar) {
   EXPECT_EQ(MadeChanges, 0);
 }
 
+// A click on the menu bar (press and release there, the press seen by the
+// editor and by the menu it opens) leaves the menu open:
+// the next click chooses an item, or closes the menu outside it. Even a click
+// in the blank space left of a title (x = 62 opens Edit, drawn from x = 66)
+// chooses nothing by itself.
+TEST_F(Editor, AClickOnTheMenuBarLeavesTheMenuOpen) {
+  struct Case {
+    const char *script;
+    int things;
+  } cases[] = {
+      {"mouse 62 8 1\nmouse 62 8 1\nmouse 62 8 0\nidle 2\nkey 2\n", 3},
+      {"mouse 100 8 1\nmouse 100 8 1\nmouse 100 8 0\nidle 2\nmouse 100 40 1\nmouse 100 40 0\nidle 2\n", 3},
+      {"mouse 100 8 1\nmouse 100 8 1\nmouse 100 8 0\nidle 2\nmouse 400 300 1\nmouse 400 300 0\nidle 2\n", 2},
+      {"mouse 14 8 1\nmouse 14 8 1\nmouse 14 8 0\nidle 2\nkey Esc\n", 2},
+  };
+  for (const Case &c : cases) {
+    TwoRooms();
+    Run(std::string(c.script) + "key Esc\nkey y\n");
+    EXPECT_EQ(NumThings, c.things) << c.script;
+    EXPECT_EQ(MadeChanges, c.things == 3 ? 1 : 0) << c.script;
+  }
+}
+
 // ---- Insertion and deletion -------------------------------------------------
 
 TEST_F(Editor, PolygonFromVerticesAndASectorOnIt) {
