@@ -14,6 +14,7 @@
 #include "gfx/mouse.h"
 #include "level/levels.h"
 #include "memory/memory.h"
+#include "platform/heap.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "shell/vek2.h"
@@ -610,9 +611,12 @@ TEST_F(Editor, InfoBarTexts) {
       {0, 0, 0.125f, OBJ_THINGS, "Editing Things on MAP01", "Scale: 1/8  Grid: 32"},
       {1, 0, 2.0f, OBJ_SECTORS, "Editing Sectors on MAP01 *", "Scale: 2/1  Grid: 32"},
       {1, 1, 1.0f, OBJ_VERTEXES, "Editing Vertices on MAP01 #", "Scale: 1/1  Grid: 32"},
-      // In this mode the free memory text runs into the scale text.
-      {1, 1, 1.0f, OBJ_LINEDEFS, "Editing LineDefs & SideDefs on MAP01 #", nullptr},
+      // The free memory figure keeps clear of the scale text even at its
+      // largest (4 GiB, set below), right after the longest status.
+      {1, 1, 1.0f, OBJ_LINEDEFS, "Editing LineDefs & SideDefs on MAP01 #", "Scale: 1/1  Grid: 32"},
   };
+  HeapSetLimit(size_t(1) << 40);
+  ASSERT_EQ(FreeMemoryBytes(), 4294967295u);
   const int y = ScrMaxY - 8;
   for (const Case &c : cases) {
     MadeChanges = c.changes;
@@ -633,11 +637,27 @@ TEST_F(Editor, InfoBarTexts) {
       EXPECT_EQ(scale, Region(ScrMaxX - 176, y, cx2, y + 7)) << c.scaleText;
     }
   }
+  HeapReadLimit();
   // Without the info bar the bottom rows stay black; the menu bar is always there.
   InfoShown = 0;
   DrawMap(OBJ_THINGS, 0, 0);
   EXPECT_EQ(Pixel(3, ScrMaxY - 3), Colour(BLACK));
   EXPECT_EQ(Pixel(3, 3), Colour(LIGHTGRAY));
+}
+
+TEST(InfoBar, FreeMemoryFigureFitsItsPlace) {
+  struct Case {
+    unsigned long bytes;
+    const char *text;
+  } cases[] = {
+      {0, "0"},           {19999, "19999"},         {99999, "99999"},     {100000, "97K"},
+      {102399999, "99999K"}, {102400000, "97M"},     {4294967295ul, "4095M"},
+  };
+  for (const Case &c : cases) {
+    char text[16];
+    FormatFreeMemory(c.bytes, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.bytes;
+  }
 }
 
 TEST_F(Editor, HelpScreenLines) {
