@@ -558,7 +558,7 @@ uint16_t HelpMenu() {
   snprintf(info, sizeof info, "%s", "  Info bar           I");
   if (InfoShown) info[0] = kCheck;
   return uint16_t(PullDownMenu(ScrMaxX, 19, "  Keyboard & mouse  F1", int(KEY_F1), 'K', 3, info, 'I',
-                               'I', 3, "  About JAX...        ", -1, 'A', -1, nullptr));
+                               'I', 3, "  About VEK 2...      ", -1, 'A', -1, nullptr));
 }
 
 // Opens the pull-down menu of an Alt key; returns the key to execute.

@@ -671,20 +671,21 @@ TEST_F(Editor, HelpScreenLines) {
   for (int16_t swap : {0, 1}) {
     SwapButtons = swap;
     const Line lines[] = {
-        {70, LIGHTCYAN, "Quillmap"},
+        {70, LIGHTCYAN, "VEK 2"},
         {110, BLACK, "Use the mouse or the cursor keys to move"},
         {205, BLACK, "+/-   - Change the map scale (current: 8)"},
         {215, BLACK, "G     - Change the grid scale (cur.: 16)"},
         {265, BLACK, "C     - Clear all marks and redraw map"},
         {330, BLACK, swap ? "Left  - Edit the current/selected object(s)" : "Left  - Mark/unmark the current object"},
         {340, BLACK, swap ? "Middle- Mark/unmark the current object." : "Middle- Edit the current/selected object(s)"},
+        {370, BLACK, "Please read VEK2.TXT for more information"},
         {390, YELLOW, "Press any key to return to the editor..."},
     };
     ScriptLoadText("key x\n");
     DisplayHelp(OBJ_LINEDEFS, 16);
     std::vector<std::vector<int>> drawn;
     auto region = [](const Line &l) {
-      const int x = l.y == 70 ? 237 : 147;
+      const int x = l.y == 70 ? 249 : 147;
       return Region(x, l.y, x + 8 * int(strlen(l.text)) - 1, l.y + 7);
     };
     for (const Line &l : lines) drawn.push_back(region(l));
@@ -692,7 +693,7 @@ TEST_F(Editor, HelpScreenLines) {
     DrawScreenBox3D(137, 50, 501, 405);
     for (const Line &l : lines) {
       SetColor(l.colour);
-      DrawScreenText(l.y == 70 ? 237 : 147, int16_t(l.y), "%s", l.text);
+      DrawScreenText(l.y == 70 ? 249 : 147, int16_t(l.y), "%s", l.text);
     }
     for (size_t i = 0; i < std::size(lines); i++)
       EXPECT_EQ(drawn[i], region(lines[i])) << lines[i].text;
