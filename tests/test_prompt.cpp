@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "tests/vek2_test.h"
@@ -130,7 +132,7 @@ TEST(Prompt, OneLumpFilesAndRawFiles) {
     return b;
   };
   EXPECT_EQ(ReadBytes(dir + "/OUT.WAD"), oneLump("LUMP20", kLump20));
-  EXPECT_EQ(ReadBytes(dir + "/OUT.RAW"), kLump20);
+  EXPECT_EQ(ReadBytes(dir + "/out.raw"), kLump20);  // named as typed
   EXPECT_EQ(ReadBytes(dir + "/NEWLUMP.WAD"), oneLump("NEWLUMP", {}));
   EXPECT_EQ(ReadBytes(dir + "/PLAYPAL.WAD"), oneLump("PLAYPAL", Bytes{'r', 'a', 'w', ' ', 'b', 'y', 't', 'e', 's'}));
   EXPECT_TRUE(FileExists(dir + "/NONE.WAD"));
@@ -152,7 +154,7 @@ TEST(Prompt, ListingsIntoFiles) {
   ASSERT_FALSE(banner.empty());
 
   Bytes pal = ReadBytes(dir + "/doom2.wad");
-  std::string list = ReadFile(dir + "/LIST.TXT");
+  std::string list = ReadFile(dir + "/list.txt");
   EXPECT_EQ(list.substr(0, banner.size()), banner);
   EXPECT_NE(list.find("WAD File Directory\n==================\n\nWad File: DOOM2.WAD\n\n"
                       "NAME____  SIZE__  START____  END______\n"
@@ -161,7 +163,7 @@ TEST(Prompt, ListingsIntoFiles) {
             std::string::npos)
       << list;
   EXPECT_EQ(list.substr(list.size() - 14), "\nEnd of file.\n");
-  EXPECT_EQ(ReadFile(dir + "/DUMP.TXT"), banner + "\nEnd of file.\n");
+  EXPECT_EQ(ReadFile(dir + "/dump.txt"), banner + "\nEnd of file.\n");
   std::string dump = ReadFile(dir + "/DUMP2.TXT");
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'),
             std::count(banner.begin(), banner.end(), '\n') + 1 + 10752 / 16 + 2);
@@ -171,6 +173,24 @@ TEST(Prompt, ListingsIntoFiles) {
                    "PLAYPAL   DOOM2.WAD              10752  x0000000c\n"),
             std::string::npos)
       << m;
+}
+
+// The prompt upper-cases its line, but a file that a command creates carries
+// the name as the user typed it; an existing file is found whatever its case.
+TEST(Prompt, CreatedFilesCarryTheTypedName) {
+  std::string dir = vt::DirWithMiniIwad("typedcase");
+  std::filesystem::create_directory(dir + "/Sub");
+  WriteFile(dir + "/KEEP.TXT", "old");
+  auto r = Vek2(dir, {"+reminder1"},
+                "d playpal out.txt\nx playpal sub\\Pal.Raw\nm keep.txt\ns PLAYPAL Mixed.Wad\nq\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::set<std::string> names, sub;
+  for (auto &e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  for (auto &e : std::filesystem::directory_iterator(dir + "/Sub")) sub.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"doom2.wad", "out.txt", "Sub", "KEEP.TXT", "Mixed.Wad"}));
+  EXPECT_EQ(sub, std::set<std::string>{"Pal.Raw"});
+  EXPECT_NE(ReadFile(dir + "/KEEP.TXT").find("The Master Directory"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir + "/Sub/Pal.Raw").size(), 10752u);
 }
 
 TEST(Prompt, UnwritableAndUnreadableFilesAreFatal) {
