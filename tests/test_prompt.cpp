@@ -2,7 +2,12 @@
 // one-lump files, listings into files, the pager, quitting.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -19,6 +24,43 @@ const Bytes kLump20 = {'A', 0x0A, 'B', 0x00, 0x1F, ' ', '~', 0x7F, 0x80, 0xFF,
                        'h', 'e', 'l', 'l', 'o', '!', 'x', 0x09, 'y', 'z'};
 
 std::string Banner(const std::string &out) { return out.substr(0, out.find("Warning:")); }
+
+// What the binary writes to a terminal (a pseudo-terminal as its standard
+// output), given its commands on standard input.
+std::string OnTerminal(const std::string &dir, const std::vector<std::string> &args, const std::string &input) {
+  WriteFile(dir + "/commands.in", input);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+  const std::string slaveName = ptsname(master);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    const int in = open("commands.in", O_RDONLY);
+    dup2(in, 0);
+    dup2(slave, 1);
+    close(slave);
+    close(in);
+    close(master);
+    alarm(60);
+    setenv("VEK2_VIDEO", "headless", 1);
+    std::vector<char *> argv{const_cast<char *>(VEK2_BINARY)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(VEK2_BINARY, argv.data());
+    _exit(127);
+  }
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the terminal closes (EIO) when the program has ended
+    out.append(buf, size_t(n));
+  }
+  close(master);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
 
 }  // namespace
 
@@ -191,6 +233,19 @@ TEST(Prompt, CreatedFilesCarryTheTypedName) {
   EXPECT_EQ(sub, std::set<std::string>{"Pal.Raw"});
   EXPECT_NE(ReadFile(dir + "/KEEP.TXT").find("The Master Directory"), std::string::npos);
   EXPECT_EQ(ReadBytes(dir + "/Sub/Pal.Raw").size(), 10752u);
+}
+
+// The dump's character column shows the PC character set: on a terminal the
+// bytes from 127 up as the characters a PC shows for them (in UTF-8), in a
+// file the bytes themselves.
+TEST(Prompt, DumpShowsPcCharactersOnATerminal) {
+  std::string dir = vt::DirWithMiniIwad("dumpterm");
+  WadBuilder().Add("HIGH", Bytes{'A', 0x7F, 0x80, 0xB3, 0xDB, 0xE1, 0xF8, 0xFF, 0x0A}).Write(dir + "/P.WAD", "PWAD");
+  const std::string out = OnTerminal(dir, {"+reminder1", "-pw", "P.WAD"}, "D HIGH\nD HIGH HIGH.TXT\nQ\n");
+  EXPECT_NE(out.find("   A\u2302\u00C7\u2502\u2588\u00DF\u00B0\u00A0 "), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x80'), std::string::npos);
+  const std::string file = ReadFile(dir + "/HIGH.TXT");
+  EXPECT_NE(file.find("   A\x7F\x80\xB3\xDB\xE1\xF8\xFF \n"), std::string::npos);
 }
 
 TEST(Prompt, UnwritableAndUnreadableFilesAreFatal) {
