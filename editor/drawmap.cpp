@@ -2,6 +2,7 @@
 // what matters in the edit mode, vertex marks, things, the menu bar and the
 // info bar.
 #include <cstdint>
+#include <cstdio>
 
 #include "editor/edit.h"
 #include "gfx/gfx.h"
@@ -157,11 +158,25 @@ void DrawInfoBar(int16_t editmode, int16_t grid) {
     SetColor(LIGHTRED);
   else if (freemem < 50000)
     SetColor(RED);
+  char figure[16];
+  FormatFreeMemory(freemem, figure, sizeof figure);
   DrawScreenText(int16_t(editmode == OBJ_LINEDEFS ? ScrCenterX - 10 : ScrCenterX - 50), y,
-                 "Free mem: %lu", freemem);
+                 "Free mem: %s", figure);
 }
 
 }  // namespace
+
+void FormatFreeMemory(unsigned long bytes, char *out, size_t size) {
+  // Bytes while the figure is small enough to matter (the warning colours
+  // start at 50000), then kilobytes, then megabytes: never more than six
+  // characters, so that the figure keeps clear of the scale text.
+  if (bytes < 100000)
+    snprintf(out, size, "%lu", bytes);
+  else if (bytes / 1024 < 100000)
+    snprintf(out, size, "%luK", bytes / 1024);
+  else
+    snprintf(out, size, "%luM", bytes / (1024 * 1024));
+}
 
 void DrawMap(int16_t editmode, int16_t grid, int16_t drawgrid) {
   ClearScreen();

@@ -3,6 +3,7 @@
 // object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 void EditLevel(int16_t tens, int16_t units, int newlevel);
@@ -11,6 +12,9 @@ char *GetWadFileName(int16_t tens, int16_t units);
 void EditorLoop(int16_t tens, int16_t units);
 void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
 void DrawMap(int16_t editmode, int16_t grid, int16_t drawgrid);
+// The free-memory figure of the info bar: bytes below 100000, else whole
+// kilobytes ("4095K") below 100000K, else whole megabytes ("4095M").
+void FormatFreeMemory(unsigned long bytes, char *out, size_t size);
 void GoToObject(int16_t objtype, int16_t objnum);
 void DisplayHelp(int16_t objtype, int16_t grid);
 

@@ -559,7 +559,7 @@ uint16_t HelpMenu() {
   snprintf(info, sizeof info, "%s", "  Info bar           I");
   if (InfoShown) info[0] = kCheck;
   return uint16_t(PullDownMenu(ScrMaxX, 19, "  Keyboard & mouse  F1", int(KEY_F1), 'K', 3, info, 'I',
-                               'I', 3, "  About JAX...        ", -1, 'A', -1, nullptr));
+                               'I', 3, "  About VEK 2...      ", -1, 'A', -1, nullptr));
 }
 
 // Opens the pull-down menu of an Alt key; returns the key to execute.
@@ -856,6 +856,9 @@ void BoxStep(const EditorState &st) {
 }
 
 void EdgeScroll(EditorState &st) {
+  // The pointer of a mouse that left the window stays at the edge where it
+  // left; that is no request to scroll.
+  if (UseMouse && !MousePointerInside()) return;
   const int top = UseMouse ? 2 : 20;
   const int side = UseMouse ? 8 : 20;
   const int16_t step = int16_t(int(float(MoveSpeed * 2) / Scale));

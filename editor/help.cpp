@@ -58,7 +58,8 @@ void DisplayHelp(int16_t objtype, int16_t grid) {
   if (UseMouse) HideMousePointer();
   DrawScreenBox3D(137, 50, 501, 405);
   SetColor(LIGHTCYAN);
-  DrawScreenText(237, 70, "Quillmap");
+  // The program's name, centred over the mode line like it.
+  DrawScreenText(269 - 4 * 5, 70, "VEK 2");
   const char *mode = GetEditModeName(objtype);
   DrawScreenText(int16_t(269 - 4 * int(strlen(mode))), 82, "- %s Editor -", mode);
   SetColor(BLACK);
@@ -92,7 +93,7 @@ void DisplayHelp(int16_t objtype, int16_t grid) {
     DrawScreenText(-1, -1, "Middle- Edit the current/selected object(s)");
   }
   DrawScreenText(-1, -1, "Right - Drag the current/selected object(s)");
-  DrawScreenText(-1, 370, "Please read JAX.TXT for more information");
+  DrawScreenText(-1, 370, "Please read VEK2.TXT for more information");
   SetColor(YELLOW);
   DrawScreenText(-1, 390, "Press any key to return to the editor...");
   ReadKey();

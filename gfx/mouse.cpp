@@ -25,3 +25,5 @@ void ResetMouseLimits() {
   MouseDriverLimitX(0, ScrMaxX);
   MouseDriverLimitY(0, ScrMaxY);
 }
+
+bool MousePointerInside() { return MouseDriverPointerInside(); }

@@ -18,3 +18,7 @@ void GetMouseCoords(int16_t *x, int16_t *y, int16_t *buttons);
 void SetMouseCoords(int16_t x, int16_t y);
 // Confines the pointer to the whole screen of the current mode.
 void ResetMouseLimits();
+// The pointer is over the screen and the screen has the keyboard. A pointer
+// that left the window keeps its last position, at the edge, which must not
+// be taken for pointing there.
+bool MousePointerInside();

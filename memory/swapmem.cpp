@@ -131,7 +131,7 @@ void FreeSomeMemoryKeeping(const void *block) {
 void FreeSomeMemory() { FreeSomeMemoryKeeping(nullptr); }
 
 void SwapOut(void *ptr, char *swapName, size_t size) {
-  FILE *file = CreateTempFile("{JAX}", swapName, SWAP_NAME_SIZE);
+  FILE *file = CreateTempFile("{VEK2}", swapName, SWAP_NAME_SIZE);
   if (!file) {
     bool unnamed = swapName[0] == '\0';
     char tried[SWAP_NAME_SIZE];

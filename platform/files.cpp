@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,10 +66,30 @@ int TextClose(void *cookie) {
   return rc;
 }
 
+std::string typedText;
+
+// The word of the typed line that equals the name ignoring case, if any.
+bool TypedSpelling(const char *name, std::string *typed) {
+  const size_t len = strlen(name);
+  if (len == 0) return false;
+  for (size_t pos = 0; pos < typedText.size();) {
+    const size_t end = std::min(typedText.find(' ', pos), typedText.size());
+    if (end - pos == len && strncasecmp(typedText.c_str() + pos, name, len) == 0) {
+      *typed = typedText.substr(pos, len);
+      return true;
+    }
+    pos = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
+void NoteTypedText(const char *line) { typedText = line ? line : ""; }
+
 std::string ResolveFileName(const char *name) {
-  std::string path(name);
+  std::string typed;
+  std::string path(TypedSpelling(name, &typed) ? typed.c_str() : name);
   for (char &c : path)
     if (c == '\\') c = '/';
   if (path.empty() || PathExists(path)) return path;

@@ -21,6 +21,12 @@ int LinkFile(const char *from, const char *to);
 // kept as written (so a file to be created gets the name as given).
 std::string ResolveFileName(const char *name);
 
+// The line that the user typed last, before the program upper-cased it. A
+// name that equals one of its words ignoring case stands for that word, so
+// that a file created from a typed name carries the name as it was typed;
+// looking up existing files still ignores case.
+void NoteTypedText(const char *line);
+
 // True when the name resolves to the very file that the stream has open
 // (same device and inode), whatever the spelling of the name.
 bool IsSameFile(const char *name, FILE *stream);

@@ -79,3 +79,8 @@ void MouseDriverLimitY(int min, int max) {
 }
 
 bool MouseDriverActive() { return active; }
+
+bool MouseDriverPointerInside() {
+  if (IsHeadless() || !VideoHasWindow()) return true;
+  return VideoPointerInside();
+}

@@ -21,3 +21,7 @@ void MouseDriverLimitX(int min, int max);
 void MouseDriverLimitY(int min, int max);
 // A reset found a driver.
 bool MouseDriverActive();
+// The pointer is inside the window, over the screen's picture, and the window
+// has the keyboard (always so headless): only then does a position at the
+// edge of the screen mean that the user points there.
+bool MouseDriverPointerInside();

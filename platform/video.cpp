@@ -26,7 +26,55 @@ char errorText[256] = "";
 
 // Mouse as seen in the window, in drawing-area pixels.
 int mouseWX = 0, mouseWY = 0;
-int mouseButtons = 0;
+int mouseButtons = 0;  // the buttons as they are now
+// Whether the pointer is over the window and the window has the keyboard.
+bool pointerInWindow = true, windowFocused = true;
+
+// Button changes not yet reported. Like the press and release counters of a
+// DOS mouse driver, they make sure that a press and its release that arrive
+// between two polls are both seen: each read reports at most one change of
+// each button, in the order they happened, at the place where the pointer
+// was then. Reads without changes pending report the buttons as they are.
+struct ButtonChange {
+  int bit;
+  bool down;
+  int wx, wy;
+};
+constexpr int kMaxChanges = 32;
+ButtonChange pendingChanges[kMaxChanges];
+int numPending = 0;
+int reportedButtons = 0;  // the button word of the last read
+
+void NoteButtonChange(int bit, bool down, int wx, int wy) {
+  if (numPending == kMaxChanges) {
+    // A flood of clicks that nobody reads: let the report catch up at once.
+    numPending = 0;
+    reportedButtons = mouseButtons;
+    return;
+  }
+  pendingChanges[numPending++] = {bit, down, wx, wy};
+}
+
+// The button word of the next read: one pending change of each button is
+// taken; *wx, *wy become the place of the earliest change taken, if any.
+int TakeButtonChanges(int *wx, int *wy) {
+  int taken = 0;  // the bits already changed by this read
+  bool placed = false;
+  int kept = 0;
+  for (int i = 0; i < numPending; i++) {
+    const ButtonChange &c = pendingChanges[i];
+    if (taken & c.bit) {
+      pendingChanges[kept++] = c;
+      continue;
+    }
+    taken |= c.bit;
+    reportedButtons = c.down ? reportedButtons | c.bit : reportedButtons & ~c.bit;
+    if (!placed) *wx = c.wx, *wy = c.wy, placed = true;
+  }
+  numPending = kept;
+  if (numPending == 0) reportedButtons = mouseButtons;
+  return reportedButtons;
+}
 
 void SetError(const char *what) { snprintf(errorText, sizeof errorText, "%s", what); }
 
@@ -86,9 +134,12 @@ void HandleEvent(const SDL_Event &e) {
                 : e.button.button == SDL_BUTTON_RIGHT ? 2
                 : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                        : 0;
-      if (e.type == SDL_MOUSEBUTTONDOWN) mouseButtons |= bit;
-      else mouseButtons &= ~bit;
       if (window) WindowToOutput(e.button.x, e.button.y, &mouseWX, &mouseWY);
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (bit && ((mouseButtons & bit) != 0) != down) {
+        mouseButtons = down ? mouseButtons | bit : mouseButtons & ~bit;
+        NoteButtonChange(bit, down, mouseWX, mouseWY);
+      }
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -109,6 +160,10 @@ void HandleEvent(const SDL_Event &e) {
           e.window.event == SDL_WINDOWEVENT_RESIZED)
         mustShow = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) BiosReleaseKeys();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) windowFocused = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) windowFocused = true;
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerInWindow = false;
+      if (e.window.event == SDL_WINDOWEVENT_ENTER) pointerInWindow = true;
       break;
     default: break;
   }
@@ -194,7 +249,8 @@ bool VideoOpen(int width, int height) {
     if (!renderer) return Fail(SDL_GetError());
     SDL_StartTextInput();
     BiosKeyboardReset();
-    mouseButtons = 0;
+    mouseButtons = reportedButtons = numPending = 0;
+    pointerInWindow = windowFocused = true;
     SDL_GetMouseState(&mouseWX, &mouseWY);
   }
   if (!texture || texW != width || texH != height) {
@@ -303,8 +359,18 @@ uint8_t VideoShiftState() {
 
 void VideoMouse(int *x, int *y, int *buttons) {
   VideoPoll(0);
-  WindowToScreen(CurrentRect(), texW, texH, mouseWX, mouseWY, x, y);
-  *buttons = mouseButtons;
+  int wx = mouseWX, wy = mouseWY;
+  *buttons = TakeButtonChanges(&wx, &wy);
+  WindowToScreen(CurrentRect(), texW, texH, wx, wy, x, y);
+}
+
+bool VideoPointerInside() {
+  if (!window) return true;
+  VideoPoll(0);
+  if (!pointerInWindow || !windowFocused) return false;
+  // The bars around a letterboxed picture are outside the screen too.
+  const VideoRect r = CurrentRect();
+  return mouseWX >= r.x && mouseWX < r.x + r.w && mouseWY >= r.y && mouseWY < r.y + r.h;
 }
 
 void VideoWarpMouse(int x, int y) {

@@ -31,8 +31,13 @@ bool VideoKeyWaiting();          // polls; a key from the window is waiting
 uint16_t VideoReadKey();         // waits for a key from the window and takes it
 uint8_t VideoShiftState();       // the BIOS shift-state byte of the window's keys
 // The pointer in framebuffer pixels (clamped to the screen) and the button
-// word (1 left, 2 right, 4 middle).
+// word (1 left, 2 right, 4 middle). A press and a release are each reported
+// by one read at least, even when both came between two reads: the press by
+// one read (at the place where it happened), the release by a later one.
 void VideoMouse(int *x, int *y, int *buttons);
+// The pointer is over the picture of the window and the window has the
+// keyboard; true when there is no window.
+bool VideoPointerInside();
 void VideoWarpMouse(int x, int y);
 void VideoShowCursor(bool visible);  // applied at the next poll
 

@@ -322,6 +322,7 @@ void MainLoop() {
       return;
     }
     printf("\n");
+    NoteTypedText(line);  // files that a command creates are named as typed
     UpperCase(line);
     SplitWords(line, words);
     const char *com = words[0];

@@ -255,7 +255,7 @@ void ParseConfigFileOptions(const char *filename) {
 void Usage(FILE *where) {
   static const char *const lines[] = {
       "Usage:\n",
-      "JAX2 [-w <main_wad_file>] [-d] [-sb] [-c] [-q] [-qq] [-e] [-a] [-i] [-z <zoom>] [-bgi "
+      "VEK2 [-w <main_wad_file>] [-d] [-sb] [-c] [-q] [-qq] [-e] [-a] [-i] [-z <zoom>] [-bgi "
       "<driver>] [-v <mode>] [-fc] [-config <ini_file>] [-pw <pwad_file>] [-file "
       "<pwad_files>...]\n",
       "   -w    Gives the name of the main wad file (also -main).  Default is DOOM.WAD\n",
@@ -388,7 +388,7 @@ int Vek2Main(int argc, char *argv[]) {
   if (Debug == 1) {
     logfile = OpenFile("VEK2.LOG", "at");
     if (!logfile) printf("Warning: Could not open log file \"%s\"", "VEK2.LOG");
-    LogMessage(": Welcome to JAX!\n");
+    LogMessage(": Welcome to VEK 2!\n");
   }
   if (Quieter == 1) Quiet = 1;
   if (Reminder == 1) FunnyMessage(stdout);

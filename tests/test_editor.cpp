@@ -14,6 +14,7 @@
 #include "gfx/mouse.h"
 #include "level/levels.h"
 #include "memory/memory.h"
+#include "platform/heap.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "shell/vek2.h"
@@ -340,6 +341,29 @@ TEST_F(Editor, MenusAndTheMenuBar) {
   EXPECT_EQ(MadeChanges, 0);
 }
 
+// A click on the menu bar (press and release there, the press seen by the
+// editor and by the menu it opens) leaves the menu open:
+// the next click chooses an item, or closes the menu outside it. Even a click
+// in the blank space left of a title (x = 62 opens Edit, drawn from x = 66)
+// chooses nothing by itself.
+TEST_F(Editor, AClickOnTheMenuBarLeavesTheMenuOpen) {
+  struct Case {
+    const char *script;
+    int things;
+  } cases[] = {
+      {"mouse 62 8 1\nmouse 62 8 1\nmouse 62 8 0\nidle 2\nkey 2\n", 3},
+      {"mouse 100 8 1\nmouse 100 8 1\nmouse 100 8 0\nidle 2\nmouse 100 40 1\nmouse 100 40 0\nidle 2\n", 3},
+      {"mouse 100 8 1\nmouse 100 8 1\nmouse 100 8 0\nidle 2\nmouse 400 300 1\nmouse 400 300 0\nidle 2\n", 2},
+      {"mouse 14 8 1\nmouse 14 8 1\nmouse 14 8 0\nidle 2\nkey Esc\n", 2},
+  };
+  for (const Case &c : cases) {
+    TwoRooms();
+    Run(std::string(c.script) + "key Esc\nkey y\n");
+    EXPECT_EQ(NumThings, c.things) << c.script;
+    EXPECT_EQ(MadeChanges, c.things == 3 ? 1 : 0) << c.script;
+  }
+}
+
 // ---- Insertion and deletion -------------------------------------------------
 
 TEST_F(Editor, PolygonFromVerticesAndASectorOnIt) {
@@ -587,9 +611,12 @@ TEST_F(Editor, InfoBarTexts) {
       {0, 0, 0.125f, OBJ_THINGS, "Editing Things on MAP01", "Scale: 1/8  Grid: 32"},
       {1, 0, 2.0f, OBJ_SECTORS, "Editing Sectors on MAP01 *", "Scale: 2/1  Grid: 32"},
       {1, 1, 1.0f, OBJ_VERTEXES, "Editing Vertices on MAP01 #", "Scale: 1/1  Grid: 32"},
-      // In this mode the free memory text runs into the scale text.
-      {1, 1, 1.0f, OBJ_LINEDEFS, "Editing LineDefs & SideDefs on MAP01 #", nullptr},
+      // The free memory figure keeps clear of the scale text even at its
+      // largest (4 GiB, set below), right after the longest status.
+      {1, 1, 1.0f, OBJ_LINEDEFS, "Editing LineDefs & SideDefs on MAP01 #", "Scale: 1/1  Grid: 32"},
   };
+  HeapSetLimit(size_t(1) << 40);
+  ASSERT_EQ(FreeMemoryBytes(), 4294967295u);
   const int y = ScrMaxY - 8;
   for (const Case &c : cases) {
     MadeChanges = c.changes;
@@ -610,11 +637,27 @@ TEST_F(Editor, InfoBarTexts) {
       EXPECT_EQ(scale, Region(ScrMaxX - 176, y, cx2, y + 7)) << c.scaleText;
     }
   }
+  HeapReadLimit();
   // Without the info bar the bottom rows stay black; the menu bar is always there.
   InfoShown = 0;
   DrawMap(OBJ_THINGS, 0, 0);
   EXPECT_EQ(Pixel(3, ScrMaxY - 3), Colour(BLACK));
   EXPECT_EQ(Pixel(3, 3), Colour(LIGHTGRAY));
+}
+
+TEST(InfoBar, FreeMemoryFigureFitsItsPlace) {
+  struct Case {
+    unsigned long bytes;
+    const char *text;
+  } cases[] = {
+      {0, "0"},           {19999, "19999"},         {99999, "99999"},     {100000, "97K"},
+      {102399999, "99999K"}, {102400000, "97M"},     {4294967295ul, "4095M"},
+  };
+  for (const Case &c : cases) {
+    char text[16];
+    FormatFreeMemory(c.bytes, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.bytes;
+  }
 }
 
 TEST_F(Editor, HelpScreenLines) {
@@ -628,20 +671,21 @@ TEST_F(Editor, HelpScreenLines) {
   for (int16_t swap : {0, 1}) {
     SwapButtons = swap;
     const Line lines[] = {
-        {70, LIGHTCYAN, "Quillmap"},
+        {70, LIGHTCYAN, "VEK 2"},
         {110, BLACK, "Use the mouse or the cursor keys to move"},
         {205, BLACK, "+/-   - Change the map scale (current: 8)"},
         {215, BLACK, "G     - Change the grid scale (cur.: 16)"},
         {265, BLACK, "C     - Clear all marks and redraw map"},
         {330, BLACK, swap ? "Left  - Edit the current/selected object(s)" : "Left  - Mark/unmark the current object"},
         {340, BLACK, swap ? "Middle- Mark/unmark the current object." : "Middle- Edit the current/selected object(s)"},
+        {370, BLACK, "Please read VEK2.TXT for more information"},
         {390, YELLOW, "Press any key to return to the editor..."},
     };
     ScriptLoadText("key x\n");
     DisplayHelp(OBJ_LINEDEFS, 16);
     std::vector<std::vector<int>> drawn;
     auto region = [](const Line &l) {
-      const int x = l.y == 70 ? 237 : 147;
+      const int x = l.y == 70 ? 249 : 147;
       return Region(x, l.y, x + 8 * int(strlen(l.text)) - 1, l.y + 7);
     };
     for (const Line &l : lines) drawn.push_back(region(l));
@@ -649,7 +693,7 @@ TEST_F(Editor, HelpScreenLines) {
     DrawScreenBox3D(137, 50, 501, 405);
     for (const Line &l : lines) {
       SetColor(l.colour);
-      DrawScreenText(l.y == 70 ? 237 : 147, int16_t(l.y), "%s", l.text);
+      DrawScreenText(l.y == 70 ? 249 : 147, int16_t(l.y), "%s", l.text);
     }
     for (size_t i = 0; i < std::size(lines); i++)
       EXPECT_EQ(drawn[i], region(lines[i])) << lines[i].text;

@@ -119,7 +119,7 @@ TEST_F(MenuTest, PullDownMenuMouse) {
   } cases[] = {
       {"mouse 120 119 1\nmouse 120 119 0", 222},                  // click on the second item
       {"mouse 120 99 1\nmouse 120 99 0", 111},                    // 9 pixels above the rows
-      {"mouse 120 98 1\nmouse 120 98 0", 0},                      // 10 pixels above
+      {"mouse 120 98 0\nmouse 120 98 1\nmouse 120 98 0", 0},      // 10 pixels above
       {"mouse 120 119 1\nmouse 120 80 1\nmouse 120 80 0", 0},     // dragged above
       {"mouse 120 119 1\nmouse 120 150 1\nmouse 120 150 0", 0},   // dragged below
       {"mouse 120 119 1\nmouse 300 60 1\nmouse 300 60 0", 222},   // dragged sideways
@@ -128,6 +128,14 @@ TEST_F(MenuTest, PullDownMenuMouse) {
       {"mouse 120 119 2", 0},                                     // right button
       {"mouse 120 119 3", 0},
       {"mouse 120 129 0\nkey Enter", 111},  // moving without a button selects nothing
+      // A click that never reaches the box chooses nothing. When it is the
+      // click that opened the menu (on its title, left of the box) the menu
+      // stays open for the next click; any later one closes the menu.
+      {"mouse 300 300 0\nmouse 300 300 1\nmouse 300 300 0", 0},
+      {"mouse 90 5 1\nmouse 90 5 0\nmouse 120 119 1\nmouse 120 119 0", 222},
+      {"mouse 90 5 1\nmouse 90 5 0\nidle 3\nkey Down\nkey Enter", 222},
+      {"mouse 90 5 1\nmouse 90 5 0\nmouse 300 300 1\nmouse 300 300 0", 0},
+      {"mouse 90 5 1\nmouse 120 129 1\nmouse 120 129 0", 333},  // pressed on the title, dragged in
   };
   for (const Case &c : cases) {
     WithMouse(c.script);

@@ -2,7 +2,14 @@
 // one-lump files, listings into files, the pager, quitting.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "tests/vek2_test.h"
@@ -17,6 +24,43 @@ const Bytes kLump20 = {'A', 0x0A, 'B', 0x00, 0x1F, ' ', '~', 0x7F, 0x80, 0xFF,
                        'h', 'e', 'l', 'l', 'o', '!', 'x', 0x09, 'y', 'z'};
 
 std::string Banner(const std::string &out) { return out.substr(0, out.find("Warning:")); }
+
+// What the binary writes to a terminal (a pseudo-terminal as its standard
+// output), given its commands on standard input.
+std::string OnTerminal(const std::string &dir, const std::vector<std::string> &args, const std::string &input) {
+  WriteFile(dir + "/commands.in", input);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+  const std::string slaveName = ptsname(master);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    const int in = open("commands.in", O_RDONLY);
+    dup2(in, 0);
+    dup2(slave, 1);
+    close(slave);
+    close(in);
+    close(master);
+    alarm(60);
+    setenv("VEK2_VIDEO", "headless", 1);
+    std::vector<char *> argv{const_cast<char *>(VEK2_BINARY)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(VEK2_BINARY, argv.data());
+    _exit(127);
+  }
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the terminal closes (EIO) when the program has ended
+    out.append(buf, size_t(n));
+  }
+  close(master);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
 
 }  // namespace
 
@@ -130,7 +174,7 @@ TEST(Prompt, OneLumpFilesAndRawFiles) {
     return b;
   };
   EXPECT_EQ(ReadBytes(dir + "/OUT.WAD"), oneLump("LUMP20", kLump20));
-  EXPECT_EQ(ReadBytes(dir + "/OUT.RAW"), kLump20);
+  EXPECT_EQ(ReadBytes(dir + "/out.raw"), kLump20);  // named as typed
   EXPECT_EQ(ReadBytes(dir + "/NEWLUMP.WAD"), oneLump("NEWLUMP", {}));
   EXPECT_EQ(ReadBytes(dir + "/PLAYPAL.WAD"), oneLump("PLAYPAL", Bytes{'r', 'a', 'w', ' ', 'b', 'y', 't', 'e', 's'}));
   EXPECT_TRUE(FileExists(dir + "/NONE.WAD"));
@@ -152,7 +196,7 @@ TEST(Prompt, ListingsIntoFiles) {
   ASSERT_FALSE(banner.empty());
 
   Bytes pal = ReadBytes(dir + "/doom2.wad");
-  std::string list = ReadFile(dir + "/LIST.TXT");
+  std::string list = ReadFile(dir + "/list.txt");
   EXPECT_EQ(list.substr(0, banner.size()), banner);
   EXPECT_NE(list.find("WAD File Directory\n==================\n\nWad File: DOOM2.WAD\n\n"
                       "NAME____  SIZE__  START____  END______\n"
@@ -161,7 +205,7 @@ TEST(Prompt, ListingsIntoFiles) {
             std::string::npos)
       << list;
   EXPECT_EQ(list.substr(list.size() - 14), "\nEnd of file.\n");
-  EXPECT_EQ(ReadFile(dir + "/DUMP.TXT"), banner + "\nEnd of file.\n");
+  EXPECT_EQ(ReadFile(dir + "/dump.txt"), banner + "\nEnd of file.\n");
   std::string dump = ReadFile(dir + "/DUMP2.TXT");
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'),
             std::count(banner.begin(), banner.end(), '\n') + 1 + 10752 / 16 + 2);
@@ -171,6 +215,37 @@ TEST(Prompt, ListingsIntoFiles) {
                    "PLAYPAL   DOOM2.WAD              10752  x0000000c\n"),
             std::string::npos)
       << m;
+}
+
+// The prompt upper-cases its line, but a file that a command creates carries
+// the name as the user typed it; an existing file is found whatever its case.
+TEST(Prompt, CreatedFilesCarryTheTypedName) {
+  std::string dir = vt::DirWithMiniIwad("typedcase");
+  std::filesystem::create_directory(dir + "/Sub");
+  WriteFile(dir + "/KEEP.TXT", "old");
+  auto r = Vek2(dir, {"+reminder1"},
+                "d playpal out.txt\nx playpal sub\\Pal.Raw\nm keep.txt\ns PLAYPAL Mixed.Wad\nq\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::set<std::string> names, sub;
+  for (auto &e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  for (auto &e : std::filesystem::directory_iterator(dir + "/Sub")) sub.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"doom2.wad", "out.txt", "Sub", "KEEP.TXT", "Mixed.Wad"}));
+  EXPECT_EQ(sub, std::set<std::string>{"Pal.Raw"});
+  EXPECT_NE(ReadFile(dir + "/KEEP.TXT").find("The Master Directory"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir + "/Sub/Pal.Raw").size(), 10752u);
+}
+
+// The dump's character column shows the PC character set: on a terminal the
+// bytes from 127 up as the characters a PC shows for them (in UTF-8), in a
+// file the bytes themselves.
+TEST(Prompt, DumpShowsPcCharactersOnATerminal) {
+  std::string dir = vt::DirWithMiniIwad("dumpterm");
+  WadBuilder().Add("HIGH", Bytes{'A', 0x7F, 0x80, 0xB3, 0xDB, 0xE1, 0xF8, 0xFF, 0x0A}).Write(dir + "/P.WAD", "PWAD");
+  const std::string out = OnTerminal(dir, {"+reminder1", "-pw", "P.WAD"}, "D HIGH\nD HIGH HIGH.TXT\nQ\n");
+  EXPECT_NE(out.find("   A\u2302\u00C7\u2502\u2588\u00DF\u00B0\u00A0 "), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x80'), std::string::npos);
+  const std::string file = ReadFile(dir + "/HIGH.TXT");
+  EXPECT_NE(file.find("   A\x7F\x80\xB3\xDB\xE1\xF8\xFF \n"), std::string::npos);
 }
 
 TEST(Prompt, UnwritableAndUnreadableFilesAreFatal) {

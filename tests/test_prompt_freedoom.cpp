@@ -102,9 +102,9 @@ TEST_F(Freedoom, SaveExtractInsertRoundTrips) {
   ASSERT_EQ(r.status, 0) << r.out;
   const vt::Lump &pal = GameLump("PLAYPAL");
   EXPECT_EQ(ReadBytes(dir_ + "/PAL.RAW"), pal.data);
-  EXPECT_EQ(ReadBytes(dir_ + "/DEMO1.LMP"), GameLump("DEMO1").data);
-  EXPECT_EQ(ReadBytes(dir_ + "/PLAYPAL.WAD"), ReadBytes(dir_ + "/S.WAD"));
-  vt::Wad one = vt::ReadWad(dir_ + "/S.WAD");
+  EXPECT_EQ(ReadBytes(dir_ + "/demo1.lmp"), GameLump("DEMO1").data);
+  EXPECT_EQ(ReadBytes(dir_ + "/PLAYPAL.WAD"), ReadBytes(dir_ + "/s.wad"));
+  vt::Wad one = vt::ReadWad(dir_ + "/s.wad");
   ASSERT_EQ(one.lumps.size(), 1u);
   EXPECT_EQ(one.kind, "PWAD");
   EXPECT_EQ(one.lumps[0].name, "PLAYPAL");

@@ -76,7 +76,7 @@ TEST_F(FreedoomSave, SavingWhileSwappingWritesTheSameFile) {
   SaveLevelData(tight.c_str());
   size_t swapFiles = 0;
   for (auto &e : std::filesystem::directory_iterator(dir))
-    swapFiles += e.path().filename().string().rfind("{JAX}", 0) == 0;
+    swapFiles += e.path().filename().string().rfind("{VEK2}", 0) == 0;
   HeapClearLimit();
   EXPECT_GT(swapFiles, 0u);
   EXPECT_TRUE(testutil::ReadBytes(plenty) == testutil::ReadBytes(tight));

@@ -3,6 +3,7 @@
 // and the screen is shown scaled by a whole factor and letterboxed.
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 #include "platform/video.h"
 
 namespace {
@@ -337,6 +339,120 @@ TEST_F(Window, ModeChangeKeepsTheWindow) {
   EXPECT_EQ(w, 1280);  // the same window, the 320x200 screen letterboxed in it
   ScreenClose();
   EXPECT_FALSE(VideoHasWindow());
+}
+
+// Clicks quicker than the polling: a press and its release that arrive
+// together are both seen, the press by one read (where it happened) and the
+// release by the next, as a DOS driver's press and release counters allowed.
+TEST_F(Window, QuickClicksAreNeverLost) {
+  GfxMode = 2, ScrMaxX = 639, ScrMaxY = 479;
+  CheckMouseDriver();
+  ASSERT_EQ(UseMouse, 1);
+  ResetMouseLimits();
+  SDL_Delay(50);
+  GetMouseCoords(nullptr, nullptr, nullptr);
+  auto button = [](Uint32 type, Uint8 which, int wx, int wy) {
+    SDL_Event b{};
+    b.type = type;
+    b.button.windowID = VideoWindowID();
+    b.button.button = which;
+    b.button.x = wx, b.button.y = wy;
+    SDL_PushEvent(&b);
+  };
+  auto motion = [](int wx, int wy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = VideoWindowID();
+    e.motion.x = wx, e.motion.y = wy;
+    SDL_PushEvent(&e);
+  };
+  // Two clicks at two places, all before the next read (window pixels are
+  // twice the screen's).
+  motion(20, 40);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 40);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 40);
+  motion(200, 400);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 400);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 400);
+  motion(600, 300);
+  struct Read {
+    int16_t x, y, buttons;
+  } expected[] = {{10, 20, 1}, {10, 20, 0}, {100, 200, 1}, {100, 200, 0}, {300, 150, 0}};
+  for (const Read &r : expected) {
+    int16_t x, y, buttons;
+    GetMouseCoords(&x, &y, &buttons);
+    EXPECT_EQ(buttons, r.buttons) << r.x << "," << r.y;
+    EXPECT_EQ(x, r.x);
+    EXPECT_EQ(y, r.y);
+  }
+  // A held button stays down; a right click during it is seen on its own.
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 600, 300);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 600, 300);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 600, 300);
+  int16_t buttons;
+  GetMouseCoords(nullptr, nullptr, &buttons);
+  EXPECT_EQ(buttons, 1 | 2);
+  GetMouseCoords(nullptr, nullptr, &buttons);
+  EXPECT_EQ(buttons, 1);
+  GetMouseCoords(nullptr, nullptr, &buttons);
+  EXPECT_EQ(buttons, 1);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 600, 300);
+  GetMouseCoords(nullptr, nullptr, &buttons);
+  EXPECT_EQ(buttons, 0);
+  GfxMode = 0;
+}
+
+// The pointer counts as inside only over the picture of a window that has
+// the keyboard: a pointer that left keeps its last place at the edge.
+TEST_F(Window, PointerInsideOnlyInTheFocusedWindow) {
+  CheckMouseDriver();
+  ASSERT_EQ(UseMouse, 1);
+  auto windowEvent = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = VideoWindowID();
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = VideoWindowID();
+  e.motion.x = 1279, e.motion.y = 500;  // the right edge of the picture
+  SDL_PushEvent(&e);
+  EXPECT_TRUE(MousePointerInside());
+  windowEvent(SDL_WINDOWEVENT_LEAVE);
+  EXPECT_FALSE(MousePointerInside());
+  windowEvent(SDL_WINDOWEVENT_ENTER);
+  EXPECT_TRUE(MousePointerInside());
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(MousePointerInside());
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(MousePointerInside());
+}
+
+// A machine without sound is silent, and says nothing about it: no message
+// of the sound libraries reaches the terminal.
+TEST(Sound, NoDeviceIsSilentAndQuiet) {
+  char path[] = "/tmp/vek2soundXXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(fd, 2);
+    unsetenv("VEK2_VIDEO");
+    ToneOn(640);
+    ToneOff();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  char buf[512];
+  const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+  close(fd);
+  unlink(path);
+  EXPECT_EQ(n, 0) << std::string(buf, size_t(n > 0 ? n : 0));
 }
 
 TEST(WindowFailure, IsTheGraphicsErrorWithSdlsMessage) {

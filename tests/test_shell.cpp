@@ -90,7 +90,7 @@ TEST(CommandLine, UsageEndsTheRun) {
   for (const char *arg : {"-?", "-h", "-HELP"}) {
     auto r = Vek2(dir, {"-d", arg, "nonsense"});
     EXPECT_EQ(r.status, 0) << arg;
-    ExpectInOrder(r.out, {"Debug mode ON.\n", "Usage:\n", "JAX2 [-w <main_wad_file>]",
+    ExpectInOrder(r.out, {"Debug mode ON.\n", "Usage:\n", "VEK2 [-w <main_wad_file>]",
                           "Default is DOOM.WAD\n",
                           "Put a '+' instead of a '-' before boolean options to reverse their "
                           "effect.\n"});
@@ -179,8 +179,8 @@ TEST(Log, TimeStampedLinesAndTheFatalError) {
   ASSERT_EQ(r.status, 5);
   std::string log = ReadFile(dir + "/VEK2.LOG");
   const std::string stamp = R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4})";
-  std::regex expected(stamp + ": Welcome to JAX!\n" + stamp + ": The end!\n\n\n" + stamp +
-                      ": Welcome to JAX!\n"
+  std::regex expected(stamp + ": Welcome to VEK 2!\n" + stamp + ": The end!\n\n\n" + stamp +
+                      ": Welcome to VEK 2!\n"
                       "\nProgram Error: \\*\\*\\* \"DOOM2.WAD\" is not a patch WAD file \\*\\*\\*\n");
   EXPECT_TRUE(std::regex_match(log, expected)) << log;
 

@@ -106,7 +106,7 @@ TEST_F(Swap, ArraysGoToFilesAndComeBackIdentical) {
   for (auto &f : files) {
     std::string path = f.name;
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir));
-    EXPECT_EQ(fs::path(path).filename().string().rfind("{JAX}", 0), 0u) << path;
+    EXPECT_EQ(fs::path(path).filename().string().rfind("{VEK2}", 0), 0u) << path;
     EXPECT_EQ(testutil::ReadBytes(path), f.data) << path;
     EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
@@ -216,7 +216,7 @@ TEST_F(Swap, OutOfMemoryEndRemovesTheSwapFiles) {
 TEST_F(Swap, SwapFileFaults) {
   ObjectsNeeded(0);
   setenv("TMPDIR", (dir + "/missing").c_str(), 1);
-  EXPECT_FATAL(FreeSomeMemory(), "error creating temporary file \".*/missing/\\{JAX\\}XXXXXX\"");
+  EXPECT_FATAL(FreeSomeMemory(), "error creating temporary file \".*/missing/\\{VEK2\\}XXXXXX\"");
   setenv("TMPDIR", ("/" + std::string(SWAP_NAME_SIZE, 'x')).c_str(), 1);
   EXPECT_FATAL(FreeSomeMemory(), "cannot create a temporary file name \\(out of memory\\)");
   setenv("TMPDIR", dir.c_str(), 1);
@@ -226,14 +226,14 @@ TEST_F(Swap, SwapFileFaults) {
         fs::remove(ThingsH);
         ObjectsNeeded(OBJ_THINGS, 0);
       },
-      "error opening temporary file \"" + dir + "/\\{JAX\\}.*\"");
+      "error opening temporary file \"" + dir + "/\\{VEK2\\}.*\"");
   EXPECT_FATAL(
       {
         FreeSomeMemory();
         fs::resize_file(LineDefsH, 4199);
         ObjectsNeeded(OBJ_LINEDEFS, 0);
       },
-      "error reading from temporary file \"" + dir + "/\\{JAX\\}.*\"");
+      "error reading from temporary file \"" + dir + "/\\{VEK2\\}.*\"");
   EXPECT_TRUE(SwapFiles().empty());
 }
 

@@ -82,6 +82,11 @@ int DisplayMenuArray(int16_t x0, int16_t y0, const char *menutitle, int16_t numi
 
   int sel = 0, prev = -1;
   int16_t oldbuttons = 0;
+  // The left button was already down when the menu opened: the press that
+  // opened it (a click on a menu title) is still going on.
+  bool openingPress = true;
+  // The pointer was over the menu at some time during this press.
+  bool entered = false;
   for (;;) {
     if (UseMouse) {
       int16_t buttons = 0;
@@ -94,9 +99,19 @@ int DisplayMenuArray(int16_t x0, int16_t y0, const char *menutitle, int16_t numi
         // Truncating division: the band just above the first row counts
         // as the first row.
         sel = (PointerY - y - rowBase) / 10;
+        if ((sel >= 0 && sel < n) || (PointerY >= y && PointerY <= y + height)) entered = true;
       } else if (buttons == 0 && oldbuttons == 1) {
-        break;  // releasing the button chooses the item under it
+        // Releasing the button chooses the item under it, or the one
+        // highlighted last, if the pointer went over the menu on the way.
+        // A click that never came near the menu chooses nothing: the one
+        // that opened the menu leaves it open, any other closes it.
+        if (entered) break;
+        if (!openingPress) {
+          sel = -1;
+          break;
+        }
       }
+      if (buttons == 0) openingPress = entered = false;
       oldbuttons = buttons;
     }
 

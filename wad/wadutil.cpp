@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "memory/memory.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "shell/vek2.h"
@@ -126,7 +127,7 @@ void DumpDirectoryEntry(FILE *file, const char *entryname) {
       len += 3;
       for (int32_t i = 0; i < n; i++) line[len++] = buf[i] < 32 ? ' ' : char(buf[i]);
       line[len++] = '\n';
-      fwrite(line, 1, size_t(len), file);
+      ConsoleWrite(file, line, size_t(len));  // PC characters on a terminal
       offset += n;
 
       if (StopDue(file, &lines)) {
