@@ -389,6 +389,10 @@ TEST_F(ChecksTest, FatalSectorFaults) {
   for (const Case &c : cases) {
     Reset();
     TwoRooms();
+    for (int sd : {3, 4}) {  // the shared line shows any difference of heights
+      SetName(SideDefs[sd].upperTexture, "WALL");
+      SetName(SideDefs[sd].lowerTexture, "WALL");
+    }
     c.fault(Sectors[1]);
     SetName(Sectors[2].floorTexture, "-");  // a later sector: never reached
     if (c.line1.empty()) SetName(Sectors[2].floorTexture, "FLOOR");
