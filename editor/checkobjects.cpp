@@ -14,6 +14,7 @@
 #include "editor/checks.h"
 #include "editor/edit.h"
 #include "editor/objects.h"
+#include "editor/oppositesectors.h"
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
@@ -173,14 +174,16 @@ void CheckSectors() {
   }
   FreeFarMemory(ends);
 
-  // Each side must see its own sector when it looks out across the map.
+  // Each side must see its own sector when it looks out across the map
+  // (the sector that GetOppositeSector finds, for all sides at once).
+  const OppositeSectorTable opposite;
   for (int16_t i = 0; i < int16_t(lines.size()); i++) {
     for (int firstside = 1; firstside >= 0; firstside--) {
       const int16_t sd = firstside ? lines[size_t(i)].side1 : lines[size_t(i)].side2;
       if (sd < 0) continue;
       ObjectsNeeded(OBJ_SIDEDEFS, 0);
       const int16_t own = SideDefs[sd].sector;
-      const int16_t seen = GetOppositeSector(i, firstside);
+      const int16_t seen = opposite.Find(i, firstside);
       if (seen == own) continue;
       const char *which = firstside ? "first" : "second";
       if (seen < 0) {

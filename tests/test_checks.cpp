@@ -13,6 +13,7 @@
 
 #include "editor/checks.h"
 #include "editor/editobj.h"
+#include "editor/oppositesectors.h"
 #include "gfx/gfx.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
@@ -263,6 +264,31 @@ TEST_F(ChecksTest, SideFacingAnotherSector) {
                       "Check LineDef #0 (first SideDef: #0) and the one facing it"));
   EXPECT_EQ(OrigX, 0);  // the midpoint of linedef 0
   EXPECT_EQ(OrigY, 32);
+}
+
+TEST_F(ChecksTest, OppositeSectorTableAgreesWithGetOppositeSector) {
+  // Random lines on a coarse grid, so that crossings and midpoints often tie
+  // and rays often run along band edges; both sides of every line.
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  for (int round = 0; round < 20; round++) {
+    ClearLevel();
+    for (int s = 0; s < 5; s++) AddSector();
+    const int spread = round % 2 ? 9 : 200, step = round % 2 ? 48 : 3;
+    for (int v = 0; v < 60; v++) AddVertex((next(spread) - spread / 2) * step, (next(spread) - spread / 2) * step);
+    for (int l = 0; l < 150; l++) {
+      const int sd1 = next(4) ? AddSide(next(5)) : -1, sd2 = next(3) ? -1 : AddSide(next(5));
+      AddLine(next(60), next(60), sd1, sd2);
+    }
+    const OppositeSectorTable table;
+    for (int16_t l = 0; l < NumLineDefs; l++)
+      for (int side : {1, 0})
+        ASSERT_EQ(table.Find(l, side), GetOppositeSector(l, side))
+            << "round " << round << " line " << l << " side " << side;
+  }
 }
 
 // ---- Cross-references ---------------------------------------------------------------
