@@ -80,6 +80,50 @@ struct ChecksTest : ScreenTest {
   size_t logSize_ = 0;
 };
 
+// A square room whose vertices run clockwise from the south-west corner, so
+// that the lines 0-1-2-3 run clockwise around it with their first sides
+// inside; the line numbered `missing` is left out.
+void OpenRoom(int missing) {
+  AddSector();
+  const int corner[4][2] = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
+  for (auto &p : corner) AddVertex(p[0], p[1]);
+  for (int i = 0; i < 4; i++)
+    if (i != missing) AddLine(i, (i + 1) % 4, AddSide(0));
+}
+
+// ---- The menu ------------------------------------------------------------------
+
+TEST_F(ChecksTest, CheckMenuRunsTheChosenCheck) {
+  struct Case {
+    int16_t x, y;
+    std::string keys, log;
+  } cases[] = {
+      {-1, -1, "key 2\n", "\nVerifying Sectors...\n"},
+      {354, 19, "key 3\n", "\nVerifying cross-references...\n"},
+      {-1, -1, "key 4\n", "\nVerifying textures...\n"},
+      {354, 19, "key 5\n", "\nVerifying texture names...\n"},
+      {-1, -1, "key 1\nkey Space\n", ""},  // the statistics until a key
+      {354, 19, "key Esc\n", ""},
+  };
+  for (const Case &c : cases) {
+    Reset();  // an empty level: no check finds anything
+    Keys(c.keys + "key F1\n");
+    CheckLevel(c.x, c.y);
+    EXPECT_EQ(ReadKey(), KEY_F1) << c.keys;
+    EXPECT_EQ(Log(), c.log) << c.keys;
+  }
+  // The title is shown only for the centred menu; the menu bar's is
+  // untitled, its first item at the top.
+  Reset();
+  Keys("key Esc\n");
+  CheckLevel(-1, -1);
+  EXPECT_TRUE(TextAt(179, 208, "Check level consistency", YELLOW));
+  Reset();
+  Keys("key Esc\n");
+  CheckLevel(354, 19);
+  EXPECT_FALSE(TextAt(364, 27, "Check level consistency", YELLOW));
+}
+
 // ---- The boxes -----------------------------------------------------------------
 
 TEST_F(ChecksTest, FaultBoxLayoutAndAnswers) {
@@ -190,17 +234,6 @@ TEST_F(ChecksTest, TextureNameLookup) {
 }
 
 // ---- Closed sectors ------------------------------------------------------------------
-
-// A square room whose vertices run clockwise from the south-west corner, so
-// that the lines 0-1-2-3 run clockwise around it with their first sides
-// inside; the line numbered `missing` is left out.
-void OpenRoom(int missing) {
-  AddSector();
-  const int corner[4][2] = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
-  for (auto &p : corner) AddVertex(p[0], p[1]);
-  for (int i = 0; i < 4; i++)
-    if (i != missing) AddLine(i, (i + 1) % 4, AddSide(0));
-}
 
 TEST_F(ChecksTest, ClosedRoomGivesNoFault) {
   OpenRoom(-1);
