@@ -3,9 +3,19 @@
 // automatically, splitting and joining sectors. Questions and messages are
 // answered by scripted keys; a key left waiting afterwards shows how many
 // boxes were opened.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "memory/swapmem.h"
+#include "platform/heap.h"
+#include "tests/support/testutil.h"
 
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -627,6 +637,208 @@ TEST_F(Topology, MergeSectorsIntoTheFirst) {
   ASSERT_EQ(NumSectors, 1);
   for (int i = 0; i < NumSideDefs; i++) EXPECT_EQ(SectorOf(i), 0) << i;
   EXPECT_EQ(NumSideDefs, 8);  // the sides were moved, not deleted
+}
+
+// ---- Random levels and the residency rule -----------------------------------------
+
+bool SameRecords(const Model &a, const Model &b) {
+  auto same = [](const auto &x, const auto &y) {
+    return x.size() == y.size() &&
+           (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0);
+  };
+  return same(a.things, b.things) && same(a.lines, b.lines) && same(a.sides, b.sides) &&
+         same(a.vertices, b.vertices) && same(a.sectors, b.sectors);
+}
+
+// Every reference of the level names an existing object.
+::testing::AssertionResult Consistent() {
+  for (int i = 0; i < NumLineDefs; i++) {
+    const LineDef &l = LineDefs[i];
+    if (l.startVertex < 0 || l.startVertex >= NumVertexes || l.endVertex < 0 ||
+        l.endVertex >= NumVertexes)
+      return ::testing::AssertionFailure() << "linedef " << i << " vertices";
+    for (int16_t sd : {l.sideDef1, l.sideDef2})
+      if (sd < -1 || sd >= NumSideDefs)
+        return ::testing::AssertionFailure() << "linedef " << i << " side " << sd;
+  }
+  for (int i = 0; i < NumSideDefs; i++)
+    if (SideDefs[i].sector < 0 || SideDefs[i].sector >= NumSectors)
+      return ::testing::AssertionFailure() << "sidedef " << i << " sector " << SideDefs[i].sector;
+  return ::testing::AssertionSuccess();
+}
+
+// Rooms on a coarse lattice, some overlapping or sharing corners, and loose
+// lines between lattice points, one- and two-sided.
+void RandomLevel(std::mt19937 &rng) {
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const int rooms = 1 + pick(4);
+  for (int r = 0; r < rooms; r++) {
+    const int x = 64 * pick(4), y = 64 * pick(4), w = 64 * (1 + pick(3)), h = 64 * (1 + pick(3));
+    AddRoom({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+  }
+  const int loose = pick(8);
+  for (int i = 0; i < loose; i++) {
+    const int16_t a = AddVertex(32 * pick(10), 32 * pick(10));
+    const int16_t b = pick(3) ? AddVertex(32 * pick(10), 32 * pick(10)) : int16_t(pick(NumVertexes));
+    const int s1 = AddSide(pick(NumSectors));
+    if (pick(2))
+      AddLine(a, b, s1, AddSide(pick(NumSectors)), 0, 4);
+    else
+      AddLine(a, b, s1);
+  }
+}
+
+// A random list of distinct numbers below n.
+SelPtr RandomList(std::mt19937 &rng, int n, int most) {
+  SelPtr list = nullptr;
+  if (n <= 0) return list;
+  const int k = 1 + int(rng() % unsigned(most));
+  for (int i = 0; i < k; i++) {
+    const int16_t v = int16_t(rng() % unsigned(n));
+    if (!IsSelected(list, v)) SelectObject(&list, v);
+  }
+  return list;
+}
+
+// Every operation on random levels with random arguments: the references stay
+// whole, each change sets both change flags, and every walk ends.
+TEST_F(Topology, RandomOperationsKeepTheLevelWhole) {
+  std::string keys;
+  for (int i = 0; i < 20000; i++) keys += "key y\n";
+  Keys(keys);
+  std::mt19937 rng(20261213);
+  for (int round = 0; round < 60; round++) {
+    ClearLevel();
+    RandomLevel(rng);
+    for (int step = 0; step < 25; step++) {
+      Expert = int16_t(rng() % 4 == 0);
+      const Model before = SnapshotLevel();
+      MadeChanges = MadeMapChanges = 0;
+      const int op = int(rng() % 9);
+      SelPtr list = nullptr;
+      const int nv = NumVertexes, nl = NumLineDefs;
+      switch (op) {
+        case 0:
+          list = RandomList(rng, nl, 3);
+          FlipLineDefs(list, int(rng() % 2));
+          break;
+        case 1:
+          list = RandomList(rng, nv, 3);
+          DeleteVerticesJoinLineDefs(list);
+          break;
+        case 2:
+          list = RandomList(rng, nv, 3);
+          MergeVertices(&list);
+          break;
+        case 3:
+          if (nv > 0) {
+            // A vertex moved onto a lattice point, where others and lines lie.
+            const int16_t v = int16_t(rng() % unsigned(nv));
+            Vertexes[v].x = int16_t(32 * (rng() % 10) + (rng() % 3 == 0 ? 2 : 0));
+            Vertexes[v].y = int16_t(32 * (rng() % 10));
+            SelectObject(&list, v);
+            AutoMergeVertices(&list);
+          }
+          break;
+        case 4:
+          list = RandomList(rng, nl, 2);
+          SplitLineDefs(list);
+          break;
+        case 5:
+          if (nv > 1) SplitSector(int16_t(rng() % unsigned(nv)), int16_t(rng() % unsigned(nv)));
+          break;
+        case 6:
+          if (nl > 1) SplitLineDefsAndSector(int16_t(rng() % unsigned(nl)), int16_t(rng() % unsigned(nl)));
+          break;
+        case 7:
+          list = RandomList(rng, NumSectors, 3);
+          MergeSectors(&list);
+          break;
+        case 8:
+          list = RandomList(rng, nl, 2);
+          DeleteLineDefsJoinSectors(&list);
+          break;
+      }
+      ForgetSelection(&list);
+      ASSERT_TRUE(Consistent()) << "round " << round << " step " << step << " op " << op;
+      if (op != 3 && !SameRecords(SnapshotLevel(), before)) {
+        ASSERT_EQ(MadeChanges, 1) << "round " << round << " op " << op;
+        ASSERT_EQ(MadeMapChanges, 1) << "round " << round << " op " << op;
+      }
+    }
+  }
+}
+
+// Every operation in turn on two rooms, the heap squeezed before each.
+void Operations(const std::function<void()> &squeeze) {
+  ClearLevel();
+  RoomWithPillars();
+  AddRoom({{128, 0}, {256, 0}, {256, 128}, {128, 64}});
+  SelPtr l = nullptr;
+  const std::function<void()> steps[] = {
+      // Vertex 12 on the first room's corner 1, vertex 15 on its east wall.
+      [&] { l = MakeList({12, 15}); },
+      [&] { AutoMergeVertices(&l); },
+      [&] { ForgetSelection(&l); },
+      [&] { l = MakeList({1, 3}); },
+      [&] { SplitLineDefs(l); },
+      [&] { FlipLineDefs(l, 1); },
+      [&] { FlipLineDefs(l, 1); },
+      [&] { ForgetSelection(&l); },
+      [&] { SplitSector(0, 2); },
+      [&] { SplitLineDefsAndSector(2, 0); },
+      [&] { GetOppositeSector(5, 1); },
+      [&] { l = MakeList({NumLineDefs - 1}); },
+      [&] { DeleteLineDefsJoinSectors(&l); },
+      [&] { l = MakeList({NumVertexes - 1, 5}); },
+      [&] { MergeVertices(&l); },
+      [&] { l = MakeList({16, 3}); },
+      [&] { DeleteVerticesJoinLineDefs(l); },
+      [&] { ForgetSelection(&l); },
+      [&] { l = MakeList({1, 0}); },
+      [&] { MergeSectors(&l); },
+  };
+  for (const auto &step : steps) {
+    squeeze();
+    step();
+  }
+  ObjectsNeeded(OBJ_THINGS, OBJ_LINEDEFS, OBJ_SIDEDEFS, OBJ_VERTEXES, OBJ_SECTORS, 0);
+}
+
+// With a heap so tight that the arrays move out to swap files and back at
+// nearly every allocation, the operations end in the level they reach with
+// memory to spare (or, with too little room even then, out of memory).
+TEST_F(Topology, OperationsKeepToTheResidencyRule) {
+  const std::string dir = testutil::MakeTempDir("toposwap");
+  setenv("TMPDIR", dir.c_str(), 1);
+  InitSwap();
+  std::string keys;
+  for (int i = 0; i < 100; i++) keys += "key y\n";
+  Keys(keys);
+  Operations([] {});
+  ASSERT_TRUE(Consistent());
+  const Model want = SnapshotLevel();
+
+  int same = 0;
+  for (size_t slack = 256; slack <= 2048; slack += 16) {
+    Keys(keys);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (!freopen("/dev/null", "w", stdout)) _exit(3);
+      Operations([slack] { HeapSetLimit(HeapInUse() + slack); });
+      HeapClearLimit();
+      _exit(SameRecords(SnapshotLevel(), want) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "slack " << slack << ": crashed";
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == 0 || code == 5) << "slack " << slack << ": a different level";
+    same += code == 0;
+  }
+  EXPECT_GT(same, 50);
+  unsetenv("TMPDIR");
 }
 
 }  // namespace
