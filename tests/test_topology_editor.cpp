@@ -205,4 +205,72 @@ TEST_F(TopologyEditor, VertexOnAWallSplitsIt) {
   Play();
 }
 
+// A room drawn against a wall of freedoom2's MAP01, as a person would: four
+// vertices inserted, two of them on the wall south of the room, which splits
+// there; the four selected in turn and closed into lines with Shift+Ins,
+// which takes the piece of wall between the two as the fourth line; and a
+// new sector on the lines, which opens that piece into the room. Saved,
+// read back and played.
+TEST(TopologyFreedoom, RoomDrawnAgainstAWallOfMap01) {
+  if (!FileExists(Freedoom2())) GTEST_SKIP() << "freedoom2.wad is not installed";
+  const std::string dir = MakeTempDir("toporoom");
+  const WadImage game(Freedoom2());
+  const Bytes lines0 = game.LevelLump("MAP01", "LINEDEFS");
+  const size_t numLines = lines0.size() / 14;
+  // Line 910 runs from (32, -464) to (400, -464) with the level below it and
+  // nothing above. At the scale 1/4 the map is centred on (924, -66); each
+  // pixel is 4 units, and inserted vertices snap down to multiples of 8:
+  // A (152, -464) at pixel (126, 337), B (280, -464) at (158, 337),
+  // C (280, -336) at (158, 305), D (152, -336) at (126, 305).
+  ASSERT_EQ(GetS16(lines0, 910 * 14 + 12), -1);
+  auto at = [](int px, int py) {
+    return "mouse " + std::to_string(px) + " " + std::to_string(py) + " 0\nidle 2\n";
+  };
+  const std::string a = at(126, 337), b = at(158, 337), c = at(158, 305), d = at(126, 305);
+  const std::string script = "key V\n" + a + "key Ins\nkey y\n" + b + "key Ins\nkey y\n" + c +
+                             "key Ins\n" + d + "key Ins\n" +
+                             // Selected in the order A, D, C, B: the lines run with the room on
+                             // their right.
+                             a + "key M\n" + d + "key M\n" + c + "key M\n" + b + "key M\n" +
+                             "key Shift+Ins\nkey Ins\n" +
+                             "key F2\nkey Enter\nkey y\nkey Q\n";
+  WriteFile(dir + "/script.txt", script);
+  RunResult r = RunVek2(dir, {"+reminder1", "-w", Freedoom2(), "-z", "4"}, "E 1\nQ\n",
+                        {{"VEK2_VIDEO", "headless"}, {"VEK2_INPUT", dir + "/script.txt"}});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  WadImage wad(dir + "/MAP01.WAD");
+  EXPECT_EQ(savecheck::CheckLevel(wad, "MAP01"), std::vector<std::string>{});
+  Saved s(wad);
+  // Saving numbers the vertices afresh: they are told by their places.
+  using P = std::array<int, 2>;
+  const P A{152, -464}, B{280, -464}, C{280, -336}, D{152, -336};
+  auto from = [&](size_t l) { return s.vertices[size_t(s.lines[l].start)]; };
+  auto to = [&](size_t l) { return s.vertices[size_t(s.lines[l].end)]; };
+  ASSERT_EQ(s.lines.size(), numLines + 5);  // two pieces split off, three new lines
+  // The wall now runs to A; A to B is the opening, B onwards the rest.
+  EXPECT_EQ(to(910), A);
+  EXPECT_EQ(from(numLines), A);
+  EXPECT_EQ(to(numLines), B);
+  EXPECT_EQ(s.lines[numLines].flags, 4);
+  const int oldSector = s.SideSector(910, 1), room = s.SideSector(int(numLines + 2), 1);
+  EXPECT_EQ(s.SideSector(int(numLines), 1), oldSector);
+  EXPECT_EQ(s.SideSector(int(numLines), 2), room);
+  EXPECT_NE(room, oldSector);
+  EXPECT_EQ(from(numLines + 1), B);
+  EXPECT_EQ(to(numLines + 1), (P{400, -464}));
+  // The room's three walls, added from the last vertex selected back: down
+  // from C to B, across from D to C, up from A to D.
+  const P walls[3][2] = {{C, B}, {D, C}, {A, D}};
+  for (size_t i = 0; i < 3; i++) {
+    EXPECT_EQ(from(numLines + 2 + i), walls[i][0]);
+    EXPECT_EQ(to(numLines + 2 + i), walls[i][1]);
+    EXPECT_EQ(s.SideSector(int(numLines + 2 + i), 1), room);
+  }
+#ifdef NDEBUG
+  if (savecheck::EngineMissing().empty())
+    for (const std::string &res : savecheck::PlayLevels({{dir + "/MAP01.WAD", 1}}, dir, 105))
+      EXPECT_EQ(res, "");
+#endif
+}
+
 }  // namespace
