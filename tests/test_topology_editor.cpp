@@ -168,6 +168,17 @@ TEST_F(TopologyEditor, VertexDraggedOntoAnotherJoinsTheRooms) {
   Play();
 }
 
+// The highest-numbered vertex, marked and dragged onto vertex 7 while it is
+// the current object: it goes, with the line between the two, and the editor
+// carries on without it.
+TEST_F(TopologyEditor, MarkedVertexDraggedAwayIntoAnother) {
+  Saved s(Edit(At(64, -24) + "key M\n" + At(64, -24, 2) + At(64, -64, 2) + At(64, -64, 0) +
+               "key y\n" + At(64, -24) + At(0, 200)));
+  ASSERT_EQ(s.vertices.size(), 8u);
+  ASSERT_EQ(s.lines.size(), 8u);
+  for (const LineRec &l : s.lines) EXPECT_NE(l.start, l.end);
+}
+
 // A vertex dragged to 2 units above the south wall, and a vertex inserted on
 // it: the wall is split there, and the new half keeps its type, tag, flags and
 // a copy of its sidedef.
