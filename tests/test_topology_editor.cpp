@@ -110,12 +110,7 @@ struct Saved {
 
 class TopologyEditor : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = MakeTempDir("topoeditor");
-    WadBuilder iwad = MiniIwad({});
-    AddLevel(iwad, RoomsApart());
-    iwad.Write(dir_ + "/doom2.wad", "IWAD");
-  }
+  void SetUp() override { dir_ = MakeTempDir("topoeditor"); }
 
   // The screen pixel of a map point at scale 1, the map centred between the
   // level's extremes: 0 ... 256 across, -64 ... 128 up.
@@ -127,7 +122,10 @@ class TopologyEditor : public ::testing::Test {
 
   // Edits MAP01 in the Vertices mode with the keys, then saves it into
   // MAP01.WAD (rebuilding the nodes) and quits; the file, read back.
-  WadImage Edit(const std::string &keys) {
+  WadImage Edit(const std::string &keys, const MapLevel &level = RoomsApart()) {
+    WadBuilder iwad = MiniIwad({});
+    AddLevel(iwad, level);
+    iwad.Write(dir_ + "/doom2.wad", "IWAD");
     WriteFile(dir_ + "/script.txt",
               "key V\n" + keys + "key F2\nkey Enter\nkey y\nkey Q\n");
     RunResult r = RunVek2(dir_, {"+reminder1", "-z", "1"}, "E 1\nQ\n",
@@ -177,6 +175,24 @@ TEST_F(TopologyEditor, MarkedVertexDraggedAwayIntoAnother) {
   ASSERT_EQ(s.vertices.size(), 8u);
   ASSERT_EQ(s.lines.size(), 8u);
   for (const LineRec &l : s.lines) EXPECT_NE(l.start, l.end);
+}
+
+// The lone line, moved to run 64 units below the west room's south wall and
+// as long, is marked in the LineDefs mode and dragged onto the wall: its
+// vertices merge into the wall's, and it merges into the wall, which takes
+// its side; the editor drops it from the selection.
+TEST_F(TopologyEditor, MarkedLineDraggedOntoAWallMergesIntoIt) {
+  MapLevel level = RoomsApart();
+  level.vertices[7] = {0, -64};
+  level.vertices[8] = {128, -64};
+  Saved s(Edit("key L\n" + At(64, -64) + "key M\n" + At(64, -64, 2) + At(64, 0, 2) +
+                   At(64, 0, 0) + "key y\nkey y\n" + At(64, -64) + At(0, 200),
+               level));
+  ASSERT_EQ(s.vertices.size(), 7u);
+  ASSERT_EQ(s.lines.size(), 8u);
+  EXPECT_EQ(s.lines[3].flags, 4);
+  EXPECT_EQ(s.SideSector(3, 1), 0);
+  EXPECT_EQ(s.SideSector(3, 2), 0);  // the lone line's side, of sector 0
 }
 
 // A vertex dragged to 2 units above the south wall, and a vertex inserted on
