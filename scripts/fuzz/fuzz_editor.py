@@ -3,6 +3,11 @@
 
 Usage: fuzz_editor.py VEK2_BINARY WORKDIR SECONDS [SEED]
 
+With FUZZ_DRAGS=1 in the environment a quarter of the events are drags
+between a few fixed screen spots and vertex insertions there, followed by
+answers, so that vertices land on each other and on lines: the automatic
+merging and splitting of vertices and linedefs.
+
 Each run opens a level (freedoom2's MAP01 or MAP12, a created empty level,
 or a small built level in a patch WAD), plays a random script of editor keys,
 mouse moves and idle passes, and is judged: exit status 0 or 5, no sanitizer
@@ -33,7 +38,33 @@ NAMES = ["OUT.WAD", "MYLEVEL.WAD", "DOOM2.WAD", "doom2.wad", "./DOOM2.WAD", "A",
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ.WAD", "NODOT", "..", "/", "\\X.WAD"]
 
 
+DRAGS = os.environ.get("FUZZ_DRAGS") == "1"
+# A few screen spots near the centre: vertices dragged or inserted at the
+# same spot under an unchanged view land on the same map point.
+SPOTS = [(319 + 8 * i, 239 + 8 * j) for i in range(-3, 4) for j in range(-3, 4)]
+
+
+def drag_event(rng):
+    out = []
+    if rng.random() < 0.3:
+        out.append("key " + rng.choice(["V", "V", "L", "S"]))
+    if rng.random() < 0.1:
+        out.append("key G")
+    x1, y1 = rng.choice(SPOTS)
+    x2, y2 = rng.choice(SPOTS)
+    out += ["mouse %d %d 0" % (x1, y1), "idle 2"]
+    if rng.random() < 0.3:
+        out.append("key Ins")
+    else:
+        out += ["mouse %d %d 2" % (x1, y1), "idle 1", "mouse %d %d 2" % (x2, y2), "idle 1",
+                "mouse %d %d 0" % (x2, y2), "idle 2"]
+    out += ["key " + rng.choice(["y", "y", "y", "n"]) for _ in range(rng.randint(0, 3))]
+    return "\n".join(out)
+
+
 def rand_event(rng, big):
+    if DRAGS and rng.random() < 0.25:
+        return drag_event(rng)
     r = rng.random()
     if r < 0.02:
         return "key " + rng.choice(["Esc", "Q", "q"])
