@@ -3,7 +3,3 @@
 #include "shell/vek2.h"
 
 void EditObjectsInfo(int16_t, int16_t, int16_t, SelPtr) { Beep(); }
-int Input2Numbers(int16_t, int16_t, const char *, const char *, int16_t, int16_t, int16_t *,
-                  int16_t *) {
-  return 0;
-}
