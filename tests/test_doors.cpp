@@ -1,54 +1,18 @@
 // Doors, lifts, texture alignment and height distribution on small levels
 // built in memory, with the questions and messages answered by input scripts
 // on a headless screen.
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor/editobj.h"
 #include "editor/objects.h"
-#include "editor/textures.h"
 #include "level/levels.h"
-#include "platform/script.h"
-#include "tests/menus_fixture.h"
-#include "tests/support/testutil.h"
-#include "tests/test_objects_level.h"
-#include "wad/wads.h"
+#include "tests/editops_fixture.h"
 
 namespace {
 
 using namespace objtest;
-
-// The level tests on a screen: message boxes stay drawn after their key.
-class DoorsTest : public ScreenTest {
- protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    ClearLevel();
-    Expert = 0;
-  }
-  void TearDown() override {
-    ClearLevel();
-    Expert = 0;
-    ScriptLoadText(nullptr);
-  }
-
-  // The last message box, centred: a one-line Notify, or a two-line Confirm.
-  static ::testing::AssertionResult Notified(const std::string &line) {
-    const int w = std::max(30, int(line.size()));
-    return TextAt((639 - (8 * w + 22)) / 2 + 10, (479 - 43) / 2 + 8, line, WHITE);
-  }
-  static ::testing::AssertionResult Asked(const std::string &line1, const std::string &line2) {
-    const int w = std::max({46, int(line1.size()), int(line2.size())});
-    const int x = (639 - (8 * w + 22)) / 2 + 10, y = (479 - 53) / 2 + 8;
-    const ::testing::AssertionResult first = TextAt(x, y, line1, WHITE);
-    return first ? TextAt(x, y + 10, line2, WHITE) : first;
-  }
-  // True while the script still holds a key: nothing asked for one. (A
-  // script that may be used up ends with an idle line, so that the test
-  // finds it empty rather than ending the program.)
-  static bool KeyLeft() { return ScriptKeyWaiting(false); }
-};
+using DoorsTest = EditOpsTest;
 
 void SetTex(int16_t sd, const char *upper, const char *lower, const char *normal) {
   SetName(SideDefs[sd].upperTexture, upper);
@@ -301,33 +265,8 @@ TEST_F(DoorsTest, AlignYKeepsTheRemainderSign) {
 
 // ---- The X alignment ---------------------------------------------------------
 
-// A TEXTURE1 lump of textures with no patches.
-testutil::Bytes Texture1(const std::vector<std::pair<std::string, int>> &textures) {
-  testutil::Bytes b;
-  testutil::Put32(b, int64_t(textures.size()));
-  for (size_t i = 0; i < textures.size(); i++) testutil::Put32(b, int64_t(4 + 4 * textures.size() + 22 * i));
-  for (auto &[name, width] : textures) {
-    testutil::PutName(b, name);
-    testutil::Put32(b, 0);
-    testutil::Put16(b, width);
-    testutil::Put16(b, 128);
-    testutil::Put32(b, 0);
-    testutil::Put16(b, 0);
-  }
-  return b;
-}
-
-class AlignXTest : public DoorsTest {
+class AlignXTest : public TexturesOpsTest {
  protected:
-  static void SetUpTestSuite() {
-    DoorsTest::SetUpTestSuite();
-    const std::string dir = testutil::MakeTempDir("alignx");
-    testutil::WadBuilder w = testutil::MiniIwad({});
-    w.Add("TEXTURE1", Texture1({{"W128", 128}, {"W0", 0}, {"OTHER", 64}}));
-    w.Write(dir + "/doom2.wad", "IWAD");
-    OpenMainWad(strdup((dir + "/doom2.wad").c_str()));
-  }
-  static void TearDownTestSuite() { CloseWadFiles(); }
 
   // Three linedefs of 64 units each along y = 0 (the second from x = 80
   // when gap is set), each with a first side in sector 0 of texture W128
@@ -473,6 +412,85 @@ TEST_F(DoorsTest, DistributeHeights) {
     }
     ForgetSelection(&list);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace objtest;
+
+// The Misc menu's alignment items on two 64-unit linedefs, selected in chain
+// order (the list holds the last one first), in sectors with ceilings 128
+// and 328.
+TEST_F(AlignXTest, MiscAlignmentItems) {
+  struct Case {
+    const char *keys;
+    int y1, x1;
+  } cases[] = {
+      {"key 8\nkey 1\n", -72, 64},  // Y, then X
+      {"key 9\nkey 1\n", 5, 64},    // X alone
+      {"key 8\nkey Esc\n", -72, 99},
+  };
+  for (const Case &c : cases) {
+    ClearLevel();
+    AddSector();
+    AddSector();
+    Sectors[1].ceilingHeight = 328;
+    const int16_t v0 = AddVertex(0, 0), v1 = AddVertex(64, 0), v2 = AddVertex(128, 0);
+    AddLine(v0, v1, AddSide(0, "W128", 99));
+    AddLine(v1, v2, AddSide(1, "W128", 99));
+    SideDefs[0].yOffset = SideDefs[1].yOffset = 5;
+    SelPtr list = MakeList({1, 0});
+    Keys(c.keys);
+    MiscOperations(-1, -1, OBJ_LINEDEFS, &list);
+    EXPECT_EQ(SideDefs[0].yOffset, c.y1 == 5 ? 5 : 0) << c.keys;
+    EXPECT_EQ(SideDefs[1].yOffset, c.y1) << c.keys;
+    EXPECT_EQ(SideDefs[0].xOffset, c.x1 == 99 ? 99 : 0) << c.keys;
+    EXPECT_EQ(SideDefs[1].xOffset, c.x1) << c.keys;
+    EXPECT_EQ(Items(list), (std::vector<int>{1, 0}));
+    ForgetSelection(&list);
+  }
+}
+
+TEST_F(AlignXTest, PreferredTexturesFromTheChoosers) {
+  char *walls[] = {const_cast<char *>("-"), const_cast<char *>("OTHER"),
+                   const_cast<char *>("W128")};
+  char *flats[] = {const_cast<char *>("F1"), const_cast<char *>("F2")};
+  char **savedW = WTexture, **savedF = FTexture;
+  const int16_t savedNW = NumWTexture, savedNF = NumFTexture;
+  char *saved[5] = {DefaultWallTexture, DefaultUpperTexture, DefaultLowerTexture,
+                    DefaultFloorTexture, DefaultCeilingTexture};
+  WTexture = walls;
+  NumWTexture = 3;
+  FTexture = flats;
+  NumFTexture = 2;
+  Keys("key 1\ntype W128\nkey Enter\nkey 3\ntype OTHER\nkey Enter\nkey 2\nkey Esc\n"
+       "key 5\ntype F2\nkey Enter\n");
+  for (int i = 0; i < 4; i++) Preferences(-1, -1);
+  EXPECT_STREQ(DefaultWallTexture, "W128");
+  EXPECT_STREQ(DefaultLowerTexture, "OTHER");
+  EXPECT_EQ(DefaultUpperTexture, saved[1]);
+  EXPECT_EQ(DefaultFloorTexture, saved[3]);
+  EXPECT_STREQ(DefaultCeilingTexture, "F2");
+  // New sidedefs and sectors take them.
+  AddSector();
+  InsertObject(OBJ_SIDEDEFS, -1, 0, 0);
+  InsertObject(OBJ_SECTORS, -1, 0, 0);
+  EXPECT_EQ(Name(SideDefs[0].normalTexture), "W128");
+  EXPECT_EQ(Name(Sectors[1].ceilingTexture), "F2");
+  // The menu shows them.
+  Keys("key Esc\n");
+  Preferences(-1, -1);
+  WTexture = savedW;
+  NumWTexture = savedNW;
+  FTexture = savedF;
+  NumFTexture = savedNF;
+  DefaultWallTexture = saved[0];
+  DefaultUpperTexture = saved[1];
+  DefaultLowerTexture = saved[2];
+  DefaultFloorTexture = saved[3];
+  DefaultCeilingTexture = saved[4];
 }
 
 }  // namespace
