@@ -144,9 +144,23 @@ void EditObjects(EditorState &st) {
 }
 
 // Vertices placed or dragged are merged with their neighbours and split the
-// lines they land on; a merge redraws.
+// lines they land on; a merge redraws. Merging deletes vertices and linedefs,
+// so a current object or selected numbers past the end are dropped. When the
+// list is the current vertex alone, the current vertex follows it into the
+// vertex it merged with.
 void AutoMerge(EditorState &st, SelPtr *list) {
-  if (AutoMergeVertices(list)) st.redraw = true;
+  if (!AutoMergeVertices(list)) return;
+  st.redraw = true;
+  if (list != &st.selected && st.editMode == OBJ_VERTEXES && *list && !(*list)->next)
+    st.curObject = (*list)->objectNumber;
+  const int16_t max = GetMaxObjectNum(st.editMode);
+  if (st.curObject > max) st.curObject = -1;
+  if (st.oldObject > max) st.oldObject = -1;
+  for (SelPtr cur = st.selected; cur;) {
+    SelPtr next = cur->next;
+    if (cur->objectNumber > max) UnSelectObject(&st.selected, cur->objectNumber);
+    cur = next;
+  }
 }
 
 // After lines were dragged: their start and end vertices (of the selection,
