@@ -243,6 +243,88 @@ TEST_F(MiscTest, SectorItemsReachTheirOperations) {
   ForgetSelection(&list);
 }
 
+TEST_F(MiscTest, SwapSideDefsAsksUnlessExpert) {
+  struct Case {
+    int16_t expert;
+    const char *keys;
+    bool swapped, asked;
+  } cases[] = {
+      {1, "key 7\nkey n\nidle 1\n", true, false},
+      {0, "key 7\nkey n\nidle 1\n", false, true},
+      {0, "key 7\nkey y\nidle 1\n", true, true},
+  };
+  for (const Case &c : cases) {
+    ClearLevel();
+    SetUp();
+    TwoRooms();
+    Expert = c.expert;
+    const LineDef before = LineDefs[3];
+    SelPtr list = MakeList({3});
+    Keys(c.keys);
+    MiscOperations(-1, -1, OBJ_LINEDEFS, &list);
+    EXPECT_EQ(KeyLeft(), !c.asked) << c.keys;
+    if (c.asked)
+      EXPECT_TRUE(Asked("Warning: the Sector references are also swapped",
+                        "You may get strange results if you don't know what you are doing..."));
+    EXPECT_EQ(LineDefs[3].sideDef1, c.swapped ? before.sideDef2 : before.sideDef1) << c.keys;
+    EXPECT_EQ(LineDefs[3].sideDef2, c.swapped ? before.sideDef1 : before.sideDef2) << c.keys;
+    EXPECT_EQ(LineDefs[3].startVertex, before.startVertex);  // only the sides change
+    ForgetSelection(&list);
+  }
+}
+
+// Each remaining item reaches its operation, and the selection is empty
+// afterwards where the operation or the menu consumes it.
+TEST_F(MiscTest, ItemsReachTheTopologyOperations) {
+  struct Case {
+    int16_t mode;
+    std::vector<int> selection;
+    const char *keys;
+    int lines, vertices, sectors;  // changes in the counts
+    bool emptied;
+  } cases[] = {
+      {OBJ_LINEDEFS, {0}, "key 3\n", 1, 1, 0, false},               // split a linedef
+      {OBJ_LINEDEFS, {1, 2}, "key 4\n", 3, 2, 1, true},              // split both and the sector
+      {OBJ_LINEDEFS, {3}, "key 5\n", -1, 0, -1, true},               // join the two rooms
+      {OBJ_VERTEXES, {0, 2}, "key 4\n", 0, -1, 0, true},             // merge two vertices
+      {OBJ_VERTEXES, {0, 4}, "key 5\n", 1, 0, 1, true},              // split the west room
+  };
+  for (const Case &c : cases) {
+    ClearLevel();
+    SetUp();
+    TwoRooms();
+    const int lines = NumLineDefs, vertices = NumVertexes, sectors = NumSectors;
+    SelPtr list = MakeList(c.selection);
+    Keys(std::string(c.keys) + "idle 1\n");
+    MiscOperations(-1, -1, c.mode, &list);
+    EXPECT_FALSE(KeyLeft());
+    EXPECT_EQ(NumLineDefs - lines, c.lines) << c.mode << " " << c.keys;
+    EXPECT_EQ(NumVertexes - vertices, c.vertices) << c.mode << " " << c.keys;
+    EXPECT_EQ(NumSectors - sectors, c.sectors) << c.mode << " " << c.keys;
+    EXPECT_EQ(list == nullptr, c.emptied) << c.mode << " " << c.keys;
+    ForgetSelection(&list);
+  }
+  // Flipping turns the line and its sides together.
+  ClearLevel();
+  TwoRooms();
+  const LineDef before = LineDefs[3];
+  SelPtr list = MakeList({3});
+  Keys("key 6\n");
+  MiscOperations(-1, -1, OBJ_LINEDEFS, &list);
+  EXPECT_EQ(LineDefs[3].startVertex, before.endVertex);
+  EXPECT_EQ(LineDefs[3].sideDef1, before.sideDef2);
+  ForgetSelection(&list);
+  // A door from the Misc menu.
+  ClearLevel();
+  TwoRooms();
+  list = MakeList({1});
+  Keys("key 4\n");
+  MiscOperations(-1, -1, OBJ_SECTORS, &list);
+  EXPECT_EQ(Sectors[1].tag, 1);
+  EXPECT_EQ(LineDefs[3].type, 88);
+  ForgetSelection(&list);
+}
+
 // ---- Preferences --------------------------------------------------------------
 
 TEST_F(MiscTest, DefaultHeightsAndTheirRange) {
