@@ -23,6 +23,20 @@ int CheckStartingPos();
 // ---- Object editing dialogs ---------------------------------------------------
 // The cascade of menus that edits every listed object of the type at once.
 void EditObjectsInfo(int16_t x0, int16_t y0, int16_t objtype, SelPtr obj);
+// A menu of thing type names, the types given as ints ended by a negative
+// number (30 at most); the chosen type, or -1 when left without a choice.
+int16_t DisplayThingsMenu(int16_t x0, int16_t y0, const char *menutitle, ...);
+// The same for linedef types, their long names followed by the bracketed
+// numbers in one column; the title may be null.
+int16_t DisplayLineDefTypeMenu(int16_t x0, int16_t y0, const char *menutitle, ...);
+// A diamond and a blank when the flag (1 to 9, the bit 2^(flag-1)) is set in
+// the linedef, two blanks when clear, then the flag's long name. The text
+// lives in a buffer of that flag number until the next call for it.
+const char *GetTaggedLineDefFlag(int16_t linedefnum, int flagndx);
+// A reference to an object of the type, with a warning about editing
+// cross-references: from 0 (or -1 when allownone is set) to the highest
+// number; below that minimum when cancelled.
+int16_t InputObjectXRef(int16_t x0, int16_t y0, int16_t objtype, int allownone, int16_t curobj);
 // Two numbers from 0 to their maxima, edited in place; 1 when confirmed, 0
 // when cancelled.
 int Input2Numbers(int16_t x0, int16_t y0, const char *name1, const char *name2, int16_t v1max,

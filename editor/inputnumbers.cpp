@@ -49,6 +49,35 @@ int16_t InputObjectNumber(int16_t x0, int16_t y0, int16_t objtype, int16_t curob
   return val;
 }
 
+int16_t InputObjectXRef(int16_t x0, int16_t y0, int16_t objtype, int allownone, int16_t curobj) {
+  char prompt[80];
+  const int16_t max = GetMaxObjectNum(objtype);
+  snprintf(prompt, sizeof prompt, "Enter a %s number between 0 and %d%c", GetObjectTypeName(objtype),
+           max, allownone ? ',' : ':');
+  const int len = std::max(int(strlen(prompt)), 40);
+  const int height = allownone ? 85 : 75;
+  if (x0 < 0) x0 = I16((ScrMaxX - 25 - 8 * len) / 2);
+  if (y0 < 0) y0 = I16((ScrMaxY - height) / 2);
+  Hide();
+  DrawScreenBox3D(x0, y0, I16(x0 + 25 + 8 * len), I16(y0 + height));
+  SetColor(WHITE);
+  DrawScreenText(I16(x0 + 10), I16(y0 + 8), "%s", prompt);
+  if (allownone) DrawScreenText(I16(x0 + 10), I16(y0 + 18), "or -1 for none:");
+  const int16_t warnY = I16(y0 + (allownone ? 60 : 50));
+  SetColor(RED);
+  DrawScreenText(I16(x0 + 10), warnY, "Warning: modifying the cross-references");
+  DrawScreenText(I16(x0 + 10), I16(warnY + 10), "between some objects may crash the game.");
+  const int16_t fieldY = I16(y0 + (allownone ? 38 : 28));
+  int16_t val = curobj;
+  for (;;) {
+    const int ch = InputInteger(I16(x0 + 10), fieldY, &val, I16(allownone ? -1 : 0), max) & 0xFF;
+    if (ch == 13 || ch == 27) break;
+    Beep();
+  }
+  Show();
+  return val;
+}
+
 namespace {
 
 // The two fields of a pair dialog, side by side at x0 + 10 and x0 + 180 on the
