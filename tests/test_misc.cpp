@@ -263,9 +263,10 @@ TEST_F(MiscTest, SwapSideDefsAsksUnlessExpert) {
     Keys(c.keys);
     MiscOperations(-1, -1, OBJ_LINEDEFS, &list);
     EXPECT_EQ(KeyLeft(), !c.asked) << c.keys;
-    if (c.asked)
+    if (c.asked) {
       EXPECT_TRUE(Asked("Warning: the Sector references are also swapped",
                         "You may get strange results if you don't know what you are doing..."));
+    }
     EXPECT_EQ(LineDefs[3].sideDef1, c.swapped ? before.sideDef2 : before.sideDef1) << c.keys;
     EXPECT_EQ(LineDefs[3].sideDef2, c.swapped ? before.sideDef1 : before.sideDef2) << c.keys;
     EXPECT_EQ(LineDefs[3].startVertex, before.startVertex);  // only the sides change
