@@ -73,7 +73,7 @@ class TexturesOpsTest : public EditOpsTest {
     testutil::WadBuilder w = testutil::MiniIwad({});
     w.Add("TEXTURE1", Texture1({{"W128", 128}, {"W0", 0}, {"OTHER", 64}}));
     w.Write(dir + "/doom2.wad", "IWAD");
-    OpenMainWad(strdup((dir + "/doom2.wad").c_str()));
+    OpenMainWad((dir + "/doom2.wad").c_str());
   }
   static void TearDownTestSuite() { CloseWadFiles(); }
 };
