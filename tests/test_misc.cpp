@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/edit.h"
 #include "editor/editobj.h"
 #include "editor/objects.h"
 #include "level/levels.h"
@@ -358,6 +359,59 @@ TEST_F(MiscTest, DefaultHeightsAndTheirRange) {
   EXPECT_EQ(Sectors[0].ceilingHeight, 511);
   DefaultFloorHeight = floor;
   DefaultCeilingHeight = ceiling;
+}
+
+}  // namespace
+
+// ---- From the editor loop ---------------------------------------------------------
+
+namespace {
+
+class MiscEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VEK2_VIDEO", "headless", 1);
+    scale_ = InitialScale;
+    InitialScale = 1;
+    ClearLevel();
+    MasterDirEntry blank{};
+    level_ = blank;
+    memcpy(level_.entry.name, "MAP01", 5);
+    Level = &level_;
+  }
+  void TearDown() override {
+    TermGfx();
+    ClearLevel();
+    Level = nullptr;
+    ScriptLoadText(nullptr);
+    InitialScale = scale_;
+  }
+  void Run(const std::string &script) {
+    ScriptLoadText(script.c_str());
+    InitGfx();
+    CheckMouseDriver();
+    EditorLoop(0, 1);
+  }
+  int16_t scale_ = 1;
+  MasterDirEntry level_{};
+};
+
+// Clicked on the menu bar, the Objects entry puts the shape at the centre of
+// the screen, where the pointer goes, not under the bar.
+TEST_F(MiscEditor, ObjectsEntryFromTheBarInsertsAtTheCentre) {
+  TwoRooms();
+  MapMinX = 0;
+  MapMaxX = 128;
+  MapMinY = 0;
+  MapMaxY = 64;
+  Run("mouse 300 8\nidle 2\nmouse 300 8 1\nkey 1\nkey Enter\nkey Enter\nmouse 319 239 0\n"
+      "idle 2\nkey Esc\nkey y\n");
+  ASSERT_EQ(NumLineDefs, 7 + 4);
+  const int16_t cx = MapX(ScrCenterX), cy = MapY(ScrCenterY);
+  EXPECT_EQ(Vertexes[6].x, cx - 128);
+  EXPECT_EQ(Vertexes[6].y, cy - 64);
+  EXPECT_EQ(Vertexes[8].x, cx + 128);
+  EXPECT_EQ(Vertexes[8].y, cy + 64);
 }
 
 }  // namespace
