@@ -603,7 +603,12 @@ uint16_t AltKey(EditorState &st, uint16_t key) {
       MiscOperationsAt(st, 234, 19);
       return 0;
     case KEY_ALT_O:
-      if (PointerY < 20) MovePointer(ScrCenterX, ScrCenterY);
+      // From the menu bar the shape goes to the centre of the screen.
+      if (PointerY < 20) {
+        MovePointer(ScrCenterX, ScrCenterY);
+        PointerX = ScrCenterX;
+        PointerY = ScrCenterY;
+      }
       StandardObjectAt(st, 282, 19);
       return 0;
     case KEY_ALT_C:
