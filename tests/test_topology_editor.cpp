@@ -294,9 +294,10 @@ TEST(TopologyFreedoom, RoomDrawnAgainstAWallOfMap01) {
     EXPECT_EQ(s.SideSector(int(numLines + 2 + i), 1), room);
   }
 #ifdef NDEBUG
-  if (savecheck::EngineMissing().empty())
+  if (savecheck::EngineMissing().empty()) {
     for (const std::string &res : savecheck::PlayLevels({{dir + "/MAP01.WAD", 1}}, dir, 105))
       EXPECT_EQ(res, "");
+  }
 #endif
 }
 
