@@ -61,3 +61,22 @@ void NormaliseLevelGroup(MasterDirEntry *level) {
   }
   prev->next = rest;
 }
+
+void CopyLevelGroup(MasterDirEntry *from, MasterDirEntry *to) {
+  if (!from || !to) return;
+  NormaliseLevelGroup(to);
+  to->wadFile = from->wadFile;
+  MasterDirEntry *prev = to;
+  for (int i = 0; i < 10; i++) {
+    MasterDirEntry *e = prev->next;
+    const MasterDirEntry *source = FindLevelLump(from, LevelLumpNames[i]);
+    if (source) {
+      e->wadFile = source->wadFile;
+      e->entry = source->entry;
+      prev = e;
+    } else {
+      prev->next = e->next;
+      FreeMemory(e);
+    }
+  }
+}

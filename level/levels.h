@@ -292,6 +292,10 @@ MasterDirEntry *FindLevelLump(MasterDirEntry *level, const char *name);
 // order, as a saved level group does: its entries are put in that order and
 // a lump it lacks gets an empty entry.
 void NormaliseLevelGroup(MasterDirEntry *level);
+// Points the group of the marker entry to at the lumps of the group of the
+// marker entry from (the level saved under another slot); a lump that from's
+// group lacks is left out of to's group too.
+void CopyLevelGroup(MasterDirEntry *from, MasterDirEntry *to);
 void ReadWTextureNames();
 void ForgetWTextureNames();
 void ReadFTextureNames();

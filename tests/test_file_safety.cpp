@@ -277,6 +277,28 @@ TEST_F(FileSafety, AShortOrDisorderedLevelGroupIsSavedFromItsOwnLumps) {
       EXPECT_EQ(Get16(blockmap, 4), 4);
       EXPECT_EQ(Get16(blockmap, 6), 4);
     }
+
+    // F3 under MAP02: MAP01's own lumps, the missing ones built again.
+    fs::remove(Path("AS.WAD"));
+    fs::remove(Path("NEW.WAD"));
+    r = Run("E 1\nB NEW.WAD\nQ\n", kAddThing + "key F3\ntype AS.WAD\nkey Enter\ntype MAP02\nkey Enter\nkey Q\n");
+    ASSERT_EQ(r.status, 0) << c.what << r.out << r.err;
+    const WadImage as(Path("AS.WAD"));
+    names[0] = "MAP02";
+    ASSERT_EQ(Names(as), names) << c.what;
+    for (const char *name : kLevelLumps)
+      if (std::string(name) != "THINGS") {
+        EXPECT_EQ(as.LevelLump("MAP02", name), saved.LevelLump("MAP01", name)) << c.what << name;
+      }
+    // The master directory holds each level once; MAP02 with its ten lumps.
+    const WadImage built(Path("NEW.WAD"));
+    for (const char *marker : {"MAP01", "MAP02"}) {
+      int at = built.Find(marker);
+      ASSERT_GE(at, 0) << c.what << marker;
+      EXPECT_EQ(built.Find(marker, at + 1), -1) << c.what << marker;
+    }
+    for (int i = 0, at = built.Find("MAP02"); i < 10; i++)
+      EXPECT_EQ(built.dir[size_t(at + 1 + i)].name, kLevelLumps[i]) << c.what;
   }
 }
 
