@@ -23,6 +23,19 @@ void RemovePending() {
   Pending.clear();
 }
 
+// Targets that are no regular files (a device, a pipe) are written in place:
+// there is no file to replace, and one must never take their place.
+std::vector<FILE *> Direct;
+
+bool TakeDirect(FILE *file) {
+  for (size_t i = 0; i < Direct.size(); i++)
+    if (Direct[i] == file) {
+      Direct.erase(Direct.begin() + long(i));
+      return true;
+    }
+  return false;
+}
+
 void Forget(const std::string &name) {
   for (size_t i = 0; i < Pending.size(); i++)
     if (Pending[i] == name) {
@@ -77,12 +90,17 @@ FILE *CreateFileBeside(const char *target, std::string *tempName) {
   }
   std::string path = FinalFileName(target);
   struct stat st;
+  tempName->clear();
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     return nullptr;
   }
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (f) Direct.push_back(f);
+    return f;
+  }
   std::string dir = DirectoryOf(path);
-  tempName->clear();
   int fd = -1;
 #ifdef O_TMPFILE
   if (CanLinkUnnamed()) fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -107,6 +125,7 @@ FILE *CreateFileBeside(const char *target, std::string *tempName) {
 }
 
 int ReplaceFileWith(FILE *file, const std::string &tempName, const char *target) {
+  if (TakeDirect(file)) return std::fclose(file) == 0 ? 0 : -1;
   std::string path = FinalFileName(target);
   int fd = fileno(file);
   bool ok = fflush(file) == 0 && fsync(fd) == 0;
@@ -115,6 +134,9 @@ int ReplaceFileWith(FILE *file, const std::string &tempName, const char *target)
   bool exists = stat(path.c_str(), &st) == 0;
   if (exists) {
     mode = st.st_mode & 07777;
+    // The owner stays where the program may keep it (running as root).
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+    }
   } else {
     mode_t mask = umask(0);
     umask(mask);

@@ -17,7 +17,8 @@ std::string FinalFileName(const char *target);
 // opens it for writing in binary mode. Returns the stream, or null. The file
 // is unnamed where the file system has unnamed files (tempName is then
 // empty); otherwise it is a hidden file whose path is left in tempName and
-// which is removed should the program end before ReplaceFileWith.
+// which is removed should the program end before ReplaceFileWith. A target
+// that exists but is no regular file (a device, a pipe) is opened itself.
 FILE *CreateFileBeside(const char *target, std::string *tempName);
 
 // Flushes the finished file to the disk, closes it, gives it the permissions
