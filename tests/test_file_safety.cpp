@@ -178,6 +178,22 @@ TEST_F(FileSafety, SavingOverAFileThatIsNotOpenKeepsItAndItsLumps) {
     EXPECT_EQ(saved.LevelLump("MAP01", "THINGS").size(), 10u * 9) << c.file;
     EXPECT_EQ(saved.LevelLump("MAP01", "NODES"), Bytes(28, 0x12)) << c.file;  // the main WAD's
   }
+
+  // A file that could not be read back as a patch WAD (here its MAP02 group
+  // is out of step with the main WAD's) is not carried over: the user is
+  // told, the level replaces it alone, and the backup keeps it.
+  WadBuilder room, odd;
+  AddRoom(room, "MAP02", 0x60);
+  std::swap(room.lumps[4], room.lumps[5]);
+  odd.lumps = room.lumps;
+  odd.Write(Path("ODD.WAD"), "PWAD");
+  const Bytes before = ReadBytes(Path("ODD.WAD"));
+  auto r = Run("E 1\nQ\n", kAddThing + "key F2\ntype ODD.WAD\nkey Enter\nkey Space\nkey Q\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(ReadBytes(Path("ODD.BAK")) == before);
+  std::vector<std::string> names = {"MAP01"};
+  names.insert(names.end(), kLevelLumps, kLevelLumps + 10);
+  EXPECT_EQ(Names(WadImage(Path("ODD.WAD"))), names);
 }
 
 // The open patch WAD named by other spellings is the same file: each save
