@@ -217,11 +217,7 @@ void SaveLevelAs(EditorState &st) {
     snprintf(name, sizeof name, "MAP%d%d", tens, units);
     MasterDirEntry *target = FindMasterDir(MasterDir, name);
     if (target && Level) {
-      MasterDirEntry *to = target, *from = Level;
-      for (int n = 0; n < 11 && to && from; n++, to = to->next, from = from->next) {
-        to->wadFile = from->wadFile;
-        if (n > 0) to->entry = from->entry;
-      }
+      CopyLevelGroup(Level, target);
       Level = target;
       SaveLevelData(outfile);
     }

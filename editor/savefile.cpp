@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <string>
 
 #include "editor/edit.h"
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "platform/files.h"
+#include "platform/replacefile.h"
 #include "shell/vek2.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
@@ -43,27 +47,45 @@ char *BackupName(const char *name) {
   return backup;
 }
 
-// Keeps the open WAD file that the answer names under its backup name too,
-// and reads it from there. The backup is made as a second name of the same
-// file, so the file keeps its own name until the new one is moved over it:
-// a save that fails, or a level slot that is not chosen after all, leaves it
-// where it was. Where the file system has no links, it is renamed instead.
-void MakeBackup(WadFileInfo *wad, const char *answer) {
-  char *backup = BackupName(wad->fileName);
-  FreeMemory(wad->fileName);
-  wad->fileName = backup;
-  CloseWadStream(wad->stream);
-  wad->stream = nullptr;
+// Keeps the file that the answer names (the one a symbolic link points to)
+// under its backup name too, before the save replaces it; open WAD files
+// that are this file, under whatever name they were opened, are read from
+// the backup from then on. The backup is a second name of the same file, so
+// the file keeps its own name until the new one is moved over it: a save
+// that fails, or a level slot that is not chosen after all, leaves it where
+// it was. Where the file system has no links, the backup is a copy.
+void MakeBackup(const char *answer) {
+  std::string path = FinalFileName(answer);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  char *backup = BackupName(path.c_str());
   // Saving into a file already named like its backup keeps no backup.
-  if (ResolveFileName(answer) != ResolveFileName(backup) && LinkFile(answer, backup) != 0) {
-    // An older backup gives way.
-    if (DeleteFile(backup) != 0 && errno != ENOENT)
-      ProgError("could not delete file \"%s\"", backup);
-    if (LinkFile(answer, backup) != 0 && RenameFile(answer, backup) != 0)
+  if (ResolveFileName(backup) != ResolveFileName(path.c_str())) {
+    bool deleteFailed = false;
+    if (BackupFile(path, backup, &deleteFailed) != 0) {
+      if (deleteFailed) ProgError("could not delete file \"%s\"", backup);
       ProgError("could not rename \"%s\" to \"%s\"", answer, backup);
+    }
+    for (WadFileInfo *wad = WadFileList; wad; wad = wad->next) {
+      if (!IsSameFile(path.c_str(), wad->stream)) continue;
+      // The record's own backup name where it leads to the backup made, else
+      // the backup's path.
+      char *name = BackupName(wad->fileName);
+      FILE *probe = OpenFile(backup, "rb");
+      if (!IsSameFile(name, probe)) {
+        FreeMemory(name);
+        name = static_cast<char *>(GetMemory(strlen(backup) + 1));
+        memcpy(name, backup, strlen(backup) + 1);
+      }
+      if (probe) fclose(probe);
+      CloseWadStream(wad->stream);
+      wad->stream = OpenWadStream(name);
+      if (!wad->stream) ProgError("could not reopen file \"%s\"", name);
+      FreeMemory(wad->fileName);
+      wad->fileName = name;
+    }
   }
-  wad->stream = OpenWadStream(backup);
-  if (!wad->stream) ProgError("could not reopen file \"%s\"", backup);
+  FreeMemory(backup);
 }
 
 }  // namespace
@@ -84,10 +106,6 @@ char *GetWadFileName(int16_t tens, int16_t units) {
     return nullptr;
   }
 
-  for (WadFileInfo *wad = WadFileList; wad; wad = wad->next)
-    if (strcasecmp(wad->fileName, name) == 0) {
-      MakeBackup(wad, name);
-      break;
-    }
+  MakeBackup(name);
   return name;
 }

@@ -280,6 +280,22 @@ void ForgetNodes(Node *node);
 // number), or null when its lists would lie beyond word 65535, where the
 // lump's offsets cannot point. meter, if given, hears the share done.
 uint16_t *MakeBlockMap(int32_t *words, void (*meter)(float));
+// The ten lumps of a level group in the game's order (THINGS ... BLOCKMAP),
+// and the place of a lump name among them, or -1.
+extern const char *const LevelLumpNames[10];
+int LevelLumpIndex(const char name[8]);
+// The lump of that name in the level group of the marker entry level: the
+// entries after the marker that carry level lump names, each name once. Null
+// when the group lacks it.
+MasterDirEntry *FindLevelLump(MasterDirEntry *level, const char *name);
+// Makes the group of the marker entry level hold the ten lumps in the game's
+// order, as a saved level group does: its entries are put in that order and
+// a lump it lacks gets an empty entry.
+void NormaliseLevelGroup(MasterDirEntry *level);
+// Points the group of the marker entry to at the lumps of the group of the
+// marker entry from (the level saved under another slot); a lump that from's
+// group lacks is left out of to's group too.
+void CopyLevelGroup(MasterDirEntry *from, MasterDirEntry *to);
 void ReadWTextureNames();
 void ForgetWTextureNames();
 void ReadFTextureNames();

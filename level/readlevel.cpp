@@ -92,11 +92,11 @@ void ReadLevelData(int tens, int units) {
   Level = FindMasterDir(MasterDir, name);
   if (!Level) ProgError("level data not found");
 
-  MasterDirEntry *thingsDir = FindMasterDir(Level, "THINGS");
-  MasterDirEntry *lineDefsDir = FindMasterDir(Level, "LINEDEFS");
-  MasterDirEntry *sideDefsDir = FindMasterDir(Level, "SIDEDEFS");
-  MasterDirEntry *vertexesDir = FindMasterDir(Level, "VERTEXES");
-  MasterDirEntry *sectorsDir = FindMasterDir(Level, "SECTORS");
+  MasterDirEntry *thingsDir = FindLevelLump(Level, "THINGS");
+  MasterDirEntry *lineDefsDir = FindLevelLump(Level, "LINEDEFS");
+  MasterDirEntry *sideDefsDir = FindLevelLump(Level, "SIDEDEFS");
+  MasterDirEntry *vertexesDir = FindLevelLump(Level, "VERTEXES");
+  MasterDirEntry *sectorsDir = FindLevelLump(Level, "SECTORS");
   int16_t thingCount = ObjectCount(thingsDir, THING_SIZE, name);
   int16_t lineDefCount = ObjectCount(lineDefsDir, LINEDEF_SIZE, name);
   int16_t sideDefCount = ObjectCount(sideDefsDir, SIDEDEF_SIZE, name);

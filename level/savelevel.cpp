@@ -1,6 +1,9 @@
 // Saving a level: a patch WAD holding the level group, with the BSP data
 // from the node builder, an all-zero REJECT and a new BLOCKMAP when the
-// geometry changed.
+// geometry changed. A file that is replaced keeps its other lumps: the
+// level's group takes the place of the old one, or follows them.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "level/levels.h"
+#include "level/lumpwriter.h"
 #include "level/nodes.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
@@ -19,55 +23,63 @@
 #include "ui/menus.h"
 #include "wad/wads.h"
 
-namespace {
+// ---- The file ----------------------------------------------------------------------
 
-// The file being written, removed should the program end before it is
-// complete, so that no half-written file is left behind.
-std::string PendingFile;
-
-void RemovePendingFile() {
-  if (!PendingFile.empty()) std::remove(PendingFile.c_str());
+void LumpWriter::Write(const char *name, const void *data, int32_t size) {
+  Begin(name);
+  WriteBytes(file_, data, size);
+  End(size);
 }
 
-class LumpWriter {
- public:
-  explicit LumpWriter(FILE *file) : file_(file) {}
-  // Writes a whole lump and records it in the directory.
-  void Write(const char *name, const void *data, int32_t size) {
-    Begin(name);
-    WriteBytes(file_, data, size);
-    End(size);
+void LumpWriter::Copy(const char *name, FILE *stream, int32_t start, int32_t size) {
+  Begin(name);
+  if (size > 0) {
+    if (std::fseek(stream, start, SEEK_SET) != 0) ProgError("error reading from file");
+    CopyBytes(file_, stream, size);
   }
-  // Copies the lump of that name of the level from the file that supplies it.
-  void Copy(const char *name) {
-    Begin(name);
-    MasterDirEntry *e = Level ? FindMasterDir(Level->next, name) : nullptr;
-    int32_t size = 0;
-    if (e) {
-      size = e->entry.size;
-      BasicWadSeek(e->wadFile, e->entry.start);
-      CopyBytes(file_, e->wadFile->stream, size);
-    }
-    End(size);
-  }
-  void Begin(const char *name) {
-    WadDirEntry e{};
-    e.start = offset_;
-    for (int i = 0; i < 8 && name[i]; i++) e.name[i] = name[i];
-    dir_.push_back(e);
-  }
-  void End(int32_t size) {
-    dir_.back().size = size;
-    offset_ += size;
-  }
-  const std::vector<WadDirEntry> &Directory() const { return dir_; }
-  int32_t Offset() const { return offset_; }
+  End(size);
+}
 
- private:
-  FILE *file_;
-  int32_t offset_ = 12;
-  std::vector<WadDirEntry> dir_;
-};
+void LumpWriter::Copy(const char *name, const MasterDirEntry *e) {
+  Begin(name);
+  int32_t size = 0;
+  if (e) {
+    size = e->entry.size;
+    BasicWadSeek(e->wadFile, e->entry.start);
+    CopyBytes(file_, e->wadFile->stream, size);
+  }
+  End(size);
+}
+
+void LumpWriter::Begin(const char *name) {
+  WadDirEntry e{};
+  e.start = offset_;
+  for (int i = 0; i < 8 && name[i]; i++) e.name[i] = name[i];
+  dir_.push_back(e);
+}
+
+void LumpWriter::End(int32_t size) {
+  dir_.back().size = size;
+  offset_ += size;
+}
+
+void LumpWriter::Finish() {
+  std::vector<uint8_t> dir;
+  for (const WadDirEntry &e : dir_) {
+    uint8_t b[16];
+    DirEntryToBytes(e, b);
+    dir.insert(dir.end(), b, b + 16);
+  }
+  WriteBytes(file_, dir.data(), int32_t(dir.size()));
+  if (std::fseek(file_, 8, SEEK_SET) != 0) ProgError("error writing to file");
+  uint8_t dirStart[4];
+  PutLE32(dirStart, offset_);
+  WriteBytes(file_, dirStart, 4);
+}
+
+// ---- What the user sees --------------------------------------------------------------
+
+namespace {
 
 // Drawing on the graphics screen, the mouse pointer hidden meanwhile.
 template <typename F>
@@ -78,7 +90,9 @@ void Draw(F &&draw) {
   if (UseMouse) ShowMousePointer();
 }
 
-void Panel(int16_t top, const char *title) {
+}  // namespace
+
+void ShowSavePanel(int16_t top, const char *title) {
   Draw([&] {
     DrawScreenBox3D(218, top, ScrMaxX, int16_t(top + 55));
     SetColor(WHITE);
@@ -88,14 +102,13 @@ void Panel(int16_t top, const char *title) {
   });
 }
 
-void Meter(int16_t top, float value) {
+void ShowSaveMeter(int16_t top, float value) {
   Draw([&] {
     DrawScreenMeter(225, int16_t(top + 28), int16_t(ScrMaxX - 10), int16_t(top + 48), value);
   });
 }
 
-// Tells the user about a part of the level that the file cannot hold.
-void Warn(const char *line1, const char *line2) {
+void WarnWhileSaving(const char *line1, const char *line2) {
   Beep();
   LogMessage("\tWarning: %s %s\n", line1, line2);
   if (GfxMode != 0)
@@ -103,31 +116,6 @@ void Warn(const char *line1, const char *line2) {
   else
     std::printf("Warning: %s\n         %s\n", line1, line2);
 }
-
-void WriteRecords(LumpWriter &out, const char *name, int32_t count, int32_t size,
-                  void (*put)(int32_t i, uint8_t *b)) {
-  std::vector<uint8_t> data(size_t(count) * size_t(size));
-  for (int32_t i = 0; i < count; i++) put(i, data.data() + size_t(i) * size_t(size));
-  out.Write(name, data.data(), int32_t(data.size()));
-}
-
-// Writes a list of records as a lump, releasing each record.
-template <typename Rec>
-void WriteList(LumpWriter &out, const char *name, Rec *list, int32_t size,
-               void (*put)(const Rec &, uint8_t *), void (*release)(void *)) {
-  std::vector<uint8_t> data;
-  for (Rec *r = list; r;) {
-    size_t at = data.size();
-    data.resize(at + size_t(size));
-    put(*r, data.data() + at);
-    Rec *next = r->next;
-    release(r);
-    r = next;
-  }
-  out.Write(name, data.data(), int32_t(data.size()));
-}
-
-}  // namespace
 
 // ---- The BSP data ------------------------------------------------------------------
 
@@ -201,105 +189,39 @@ void ForgetNodes(Node *node) {
   }
 }
 
-// ---- REJECT and BLOCKMAP ---------------------------------------------------------
+// ---- The lumps of the level ------------------------------------------------------
 
-uint16_t *MakeBlockMap(int32_t *words, void (*meter)(float)) {
-  ObjectsNeeded(OBJ_LINEDEFS, OBJ_VERTEXES, 0);
-  const int32_t ox = (MapMinX / 8) * 8 - 64, oy = (MapMinY / 8) * 8 - 64;
-  const int32_t cols = MapMaxX / 128 - ox / 128 + 2, rows = MapMaxY / 128 - oy / 128 + 2;
-  *words = 0;
-  if (ox < -32768 || oy < -32768 || cols <= 0 || rows <= 0) return nullptr;
-  const int32_t blocks = cols * rows;
+namespace {
 
-  // Which blocks each linedef touches. A linedef touches no block beyond its
-  // own box, so only those are tried; the linedefs come in increasing order.
-  std::vector<int32_t> hitBlock, hitLine;
-  for (int32_t l = 0; l < NumLineDefs; l++) {
-    const Vertex a = Vertexes[LineDefs[l].startVertex], b = Vertexes[LineDefs[l].endVertex];
-    int32_t c0 = (std::min(a.x, b.x) - ox) / 128, c1 = (std::max(a.x, b.x) - ox) / 128;
-    int32_t r0 = (std::min(a.y, b.y) - oy) / 128, r1 = (std::max(a.y, b.y) - oy) / 128;
-    c0 = std::max(c0, 0);
-    r0 = std::max(r0, 0);
-    c1 = std::min(c1, cols - 1);
-    r1 = std::min(r1, rows - 1);
-    for (int32_t r = r0; r <= r1; r++) {
-      int32_t y0 = oy + 128 * r, y1 = std::min(y0 + 127, 32767);
-      for (int32_t c = c0; c <= c1; c++) {
-        int32_t x0 = ox + 128 * c, x1 = std::min(x0 + 127, 32767);
-        if (IsLineDefInside(int16_t(l), int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1))) {
-          hitBlock.push_back(r * cols + c);
-          hitLine.push_back(l);
-        }
-      }
-    }
-  }
-  std::vector<int32_t> first(size_t(blocks) + 1, 0);
-  for (int32_t b : hitBlock) first[size_t(b) + 1]++;
-  for (int32_t b = 0; b < blocks; b++) first[size_t(b) + 1] += first[size_t(b)];
-
-  // Every list's offset is a 16-bit word number.
-  int64_t total = 4 + int64_t(blocks) + 2 * int64_t(blocks) + int64_t(hitBlock.size());
-  int64_t lastList = total - 2 - (first[size_t(blocks)] - first[size_t(blocks) - 1]);
-  if (lastList > 65535) return nullptr;
-
-  std::vector<int32_t> fill(first.begin(), first.end() - 1);
-  std::vector<int32_t> lines(hitBlock.size());
-  for (size_t h = 0; h < hitBlock.size(); h++) lines[size_t(fill[size_t(hitBlock[h])]++)] = hitLine[h];
-
-  uint16_t *map = static_cast<uint16_t *>(GetFarMemory(size_t(total) * sizeof(uint16_t)));
-  map[0] = uint16_t(ox);
-  map[1] = uint16_t(oy);
-  map[2] = uint16_t(cols);
-  map[3] = uint16_t(rows);
-  int32_t at = 4 + blocks;
-  for (int32_t r = 0; r < rows; r++) {
-    if (meter) meter(float(r) / float(rows));
-    for (int32_t c = 0; c < cols; c++) {
-      int32_t b = r * cols + c;
-      map[4 + b] = uint16_t(at);
-      map[at++] = 0;
-      for (int32_t k = first[size_t(b)]; k < first[size_t(b) + 1]; k++)
-        map[at++] = uint16_t(lines[size_t(k)]);
-      map[at++] = 0xFFFF;
-    }
-  }
-  *words = int32_t(total);
-  return map;
+void WriteRecords(LumpWriter &out, const char *name, int32_t count, int32_t size,
+                  void (*put)(int32_t i, uint8_t *b)) {
+  std::vector<uint8_t> data(size_t(count) * size_t(size));
+  for (int32_t i = 0; i < count; i++) put(i, data.data() + size_t(i) * size_t(size));
+  out.Write(name, data.data(), int32_t(data.size()));
 }
 
-// ---- Saving ----------------------------------------------------------------------
-
-void SaveLevelData(const char *outfile) {
-  static bool cleanupSet = false;
-  if (!cleanupSet) {
-    std::atexit(RemovePendingFile);
-    cleanupSet = true;
+// Writes a list of records as a lump, releasing each record.
+template <typename Rec>
+void WriteList(LumpWriter &out, const char *name, Rec *list, int32_t size,
+               void (*put)(const Rec &, uint8_t *), void (*release)(void *)) {
+  std::vector<uint8_t> data;
+  for (Rec *r = list; r;) {
+    size_t at = data.size();
+    data.resize(at + size_t(size));
+    put(*r, data.data() + at);
+    Rec *next = r->next;
+    release(r);
+    r = next;
   }
-  if (std::strncmp(outfile, "$TMP$", 5) == 0)
-    DisplayMessage(-1, -1, "Saving data to temporary file...");
-  else
-    DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
-  LogMessage(": Saving data to \"%s\"...\n", outfile);
-  const int16_t oldNumVertexes = NumVertexes;
+  out.Write(name, data.data(), int32_t(data.size()));
+}
 
-  // The new file is written beside the old one and replaces it only when it
-  // is complete.
-  FILE *file = CreateFileBeside(outfile, &PendingFile);
-  if (!file) ProgError("Unable to open file \"%s\"", outfile);
-  uint8_t header[12] = {'P', 'W', 'A', 'D'};
-  PutLE32(header + 4, 11);
-  PutLE32(header + 8, 11);
-  WriteBytes(file, header, 12);
-  LumpWriter out(file);
+// A lump copied from the level's own group; one the group lacks is empty.
+void CopyLevelLump(LumpWriter &out, const char *name) {
+  out.Copy(name, FindLevelLump(Level, name));
+}
 
-  char marker[9] = {0};
-  if (Level) std::memcpy(marker, Level->entry.name, 8);
-  out.Write(marker, nullptr, 0);
-
-  ObjectsNeeded(OBJ_THINGS, 0);
-  WriteRecords(out, "THINGS", NumThings, THING_SIZE,
-               [](int32_t i, uint8_t *b) { ThingToBytes(Things[i], b); });
-
+void ComputeMapBounds() {
   ObjectsNeeded(OBJ_VERTEXES, 0);
   MapMinX = MapMinY = 32767;
   MapMaxX = MapMaxY = -32767;
@@ -309,61 +231,104 @@ void SaveLevelData(const char *outfile) {
     MapMinY = std::min(MapMinY, Vertexes[v].y);
     MapMaxY = std::max(MapMaxY, Vertexes[v].y);
   }
+}
+
+bool AskRebuild() {
+  return Expert || Confirm(-1, 270,
+                           "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and "
+                           "BLOCKMAP?",
+                           "WARNING: You won't be able to use your level if you don't do "
+                           "this...");
+}
+
+// Runs the node builder on the level; false when the level needs more
+// vertices or segs than the lumps can number, and nothing of the BSP data is
+// kept (the split points made so far stay until the vertex count is put
+// back after the save).
+bool BuildBsp() {
+  Draw([] { ClearScreen(); });
+  ShowSavePanel(0, "Rebuilding the NODES...");
+  int32_t count;
+  Seg *list = MakeSegList(&count);
+  ShowProgress(4);
+  ShowProgress(3);
+  LogMessage(": Starting Nodes builder...\n");
+  LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
+  LogMessage("\tNumber of Segs:     %ld\n", long(count));
+  ObjectsNeeded(OBJ_VERTEXES, 0);
+  int16_t rootChild = 0;
+  int result = CreateNodes(&Nodes, &rootChild, list);
+  bool built = result != NODES_TOO_LARGE;
+  if (!built) {
+    LogMessage("\nError: the level needs more than %d vertices or segs!\n\n", MAX_BSP_OBJECTS);
+    WarnWhileSaving("This level needs more than 32767 vertices or segs: the NODES,",
+                    "SEGS and SSECTORS are left empty and the level cannot be played.");
+  } else {
+    if (result == 0) {
+      Beep();
+      Beep();
+      Beep();
+      LogMessage("\nError: CreateNodes failed!\n\n");
+      Beep();
+      Beep();
+      Beep();
+    }
+    LogMessage(": Nodes created OK.\n");
+    LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
+    LogMessage("\tNumber of SideDefs: %d\n", NumSideDefs);
+    LogMessage("\tNumber of Segs:     %d\n", NumSegs);
+    LogMessage("\tNumber of SSectors: %d\n", NumSSectors);
+  }
+  ShowSaveMeter(0, 1.0f);
+  return built;
+}
+
+// VERTEXES: the first count vertices in memory.
+void WriteVertexes(LumpWriter &out, int16_t count) {
+  ObjectsNeeded(OBJ_VERTEXES, 0);
+  WriteRecords(out, "VERTEXES", count, VERTEX_SIZE,
+               [](int32_t i, uint8_t *b) { VertexToBytes(Vertexes[i], b); });
+}
+
+// SEGS, SSECTORS and NODES as built, releasing the lists and the tree.
+void WriteBsp(LumpWriter &out) {
+  WriteList(out, "SEGS", Segs, SEG_SIZE, &SegToBytes, &FreeFarMemory);
+  Segs = LastSeg = nullptr;
+  WriteList(out, "SSECTORS", SSectors, SSECTOR_SIZE, &SSectorToBytes, &FreeMemory);
+  SSectors = LastSSector = nullptr;
+  out.Begin("NODES");
+  NumNodes = 0;
+  if (Nodes) SaveNodes(out.File(), Nodes);
+  out.End(NumNodes * NODE_SIZE);
+  ForgetNodes(Nodes);
+  Nodes = nullptr;
+}
+
+// Drops the split points that the node builder added.
+void RestoreVertexCount(int16_t count) {
+  if (NumVertexes == count) return;
+  ObjectsNeeded(OBJ_VERTEXES, 0);
+  NumVertexes = count;
+  Vertexes = static_cast<Vertex *>(ResizeFarMemory(Vertexes, size_t(NumVertexes) * sizeof(Vertex)));
+}
+
+// Writes the level group: the marker and the ten lumps.
+void WriteLevelGroup(LumpWriter &out, int16_t oldNumVertexes, bool *rebuilt) {
+  char marker[9] = {0};
+  if (Level) std::memcpy(marker, Level->entry.name, 8);
+  out.Write(marker, nullptr, 0);
+
+  ObjectsNeeded(OBJ_THINGS, 0);
+  WriteRecords(out, "THINGS", NumThings, THING_SIZE,
+               [](int32_t i, uint8_t *b) { ThingToBytes(Things[i], b); });
+  ComputeMapBounds();
 
   // Vertices renumbered on reading no longer match the old VERTEXES and BSP
   // lumps, which must then be rebuilt like any changed geometry.
   const bool geometryChanged = MadeMapChanges || VertexesRenumbered;
-  bool rebuild = false;
-  if (geometryChanged)
-    rebuild = Expert || Confirm(-1, 270,
-                                "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and "
-                                "BLOCKMAP?",
-                                "WARNING: You won't be able to use your level if you don't do "
-                                "this...");
-  bool nodesBuilt = false;
-  if (rebuild) {
-    Draw([] { ClearScreen(); });
-    Panel(0, "Rebuilding the NODES...");
-    int32_t count;
-    Seg *list = MakeSegList(&count);
-    ShowProgress(4);
-    ShowProgress(3);
-    LogMessage(": Starting Nodes builder...\n");
-    LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
-    LogMessage("\tNumber of Segs:     %ld\n", long(count));
-    ObjectsNeeded(OBJ_VERTEXES, 0);
-    int16_t rootChild = 0;
-    int result = CreateNodes(&Nodes, &rootChild, list);
-    if (result == NODES_TOO_LARGE) {
-      // Nothing of the BSP data is written; the split points made so far go.
-      if (NumVertexes != oldNumVertexes) {
-        ObjectsNeeded(OBJ_VERTEXES, 0);
-        NumVertexes = oldNumVertexes;
-        Vertexes = static_cast<Vertex *>(
-            ResizeFarMemory(Vertexes, size_t(NumVertexes) * sizeof(Vertex)));
-      }
-      LogMessage("\nError: the level needs more than %d vertices or segs!\n\n", MAX_BSP_OBJECTS);
-      Warn("This level needs more than 32767 vertices or segs: the NODES,",
-           "SEGS and SSECTORS are left empty and the level cannot be played.");
-    } else {
-      nodesBuilt = true;
-      if (result == 0) {
-        Beep();
-        Beep();
-        Beep();
-        LogMessage("\nError: CreateNodes failed!\n\n");
-        Beep();
-        Beep();
-        Beep();
-      }
-      LogMessage(": Nodes created OK.\n");
-      LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
-      LogMessage("\tNumber of SideDefs: %d\n", NumSideDefs);
-      LogMessage("\tNumber of Segs:     %d\n", NumSegs);
-      LogMessage("\tNumber of SSectors: %d\n", NumSSectors);
-    }
-    Meter(0, 1.0f);
-  }
+  const bool rebuild = geometryChanged && AskRebuild();
+  const bool nodesBuilt = rebuild && BuildBsp();
+  *rebuilt = nodesBuilt;
 
   ObjectsNeeded(OBJ_LINEDEFS, 0);
   WriteRecords(out, "LINEDEFS", NumLineDefs, LINEDEF_SIZE,
@@ -372,107 +337,196 @@ void SaveLevelData(const char *outfile) {
   WriteRecords(out, "SIDEDEFS", NumSideDefs, SIDEDEF_SIZE,
                [](int32_t i, uint8_t *b) { SideDefToBytes(SideDefs[i], b); });
 
-  if (geometryChanged) {
-    ObjectsNeeded(OBJ_VERTEXES, 0);
-    WriteRecords(out, "VERTEXES", NumVertexes, VERTEX_SIZE,
-                 [](int32_t i, uint8_t *b) { VertexToBytes(Vertexes[i], b); });
-  } else {
-    out.Copy("VERTEXES");
-  }
+  // With the BSP data built, the vertices include the split points.
+  if (geometryChanged)
+    WriteVertexes(out, nodesBuilt ? NumVertexes : oldNumVertexes);
+  else
+    CopyLevelLump(out, "VERTEXES");
 
   if (rebuild) {
-    WriteList(out, "SEGS", Segs, SEG_SIZE, &SegToBytes, &FreeFarMemory);
-    Segs = LastSeg = nullptr;
-    WriteList(out, "SSECTORS", SSectors, SSECTOR_SIZE, &SSectorToBytes, &FreeMemory);
-    SSectors = LastSSector = nullptr;
-    out.Begin("NODES");
-    NumNodes = 0;
-    if (Nodes) SaveNodes(file, Nodes);
-    out.End(NumNodes * NODE_SIZE);
-    ForgetNodes(Nodes);
-    Nodes = nullptr;
+    WriteBsp(out);
   } else {
-    out.Copy("SEGS");
-    out.Copy("SSECTORS");
-    out.Copy("NODES");
+    CopyLevelLump(out, "SEGS");
+    CopyLevelLump(out, "SSECTORS");
+    CopyLevelLump(out, "NODES");
   }
 
   ObjectsNeeded(OBJ_SECTORS, 0);
   WriteRecords(out, "SECTORS", NumSectors, SECTOR_SIZE,
                [](int32_t i, uint8_t *b) { SectorToBytes(Sectors[i], b); });
 
-  if (rebuild) {
-    // Every sector can see every other.
-    Panel(80, "Rebuilding the REJECT data...");
-    int32_t size = (int32_t(NumSectors) * NumSectors + 7) / 8;
-    static const uint8_t zeros[4096] = {0};
-    out.Begin("REJECT");
-    int32_t written = 0;
-    for (int32_t i = 0; i < NumSectors; i++) {
-      Meter(80, float(i) / float(NumSectors));
-      int32_t upto = int32_t(int64_t(size) * (i + 1) / NumSectors);
-      while (written < upto) {
-        int32_t piece = std::min<int32_t>(upto - written, int32_t(sizeof zeros));
-        WriteBytes(file, zeros, piece);
-        written += piece;
+  // A REJECT or BLOCKMAP that the level's group lacks is built.
+  MasterDirEntry *reject = FindLevelLump(Level, "REJECT");
+  if (rebuild || !reject)
+    WriteReject(out, rebuild);
+  else
+    out.Copy("REJECT", reject);
+  MasterDirEntry *blockmap = FindLevelLump(Level, "BLOCKMAP");
+  if (rebuild || !blockmap)
+    WriteBlockMap(out, rebuild);
+  else
+    out.Copy("BLOCKMAP", blockmap);
+}
+
+// ---- The lumps of the file being replaced ----------------------------------------
+
+bool IsLevelMarkerName(const char name[8]) {
+  return name[0] == 'M' && name[1] == 'A' && name[5] == '\0';
+}
+
+bool IsDoom1MarkerName(const char name[8]) {
+  return name[0] == 'E' && name[2] == 'M' && name[4] == '\0';
+}
+
+// The file that a save replaces, when it is a patch WAD: its lumps go on
+// into the new file, except the level's own group (the marker and the level
+// lumps after it), which the new group replaces where it stood.
+struct CarryOver {
+  FILE *stream = nullptr;
+  std::vector<WadDirEntry> dir;
+  size_t groupAt = 0, groupLength = 0;
+
+  ~CarryOver() {
+    if (stream) std::fclose(stream);
+  }
+};
+
+// The first lump of the directory that reading the file as a patch WAD
+// would refuse, leaving aside the level's group (which the master directory
+// is made to fit), or -1.
+long RefusedLump(const CarryOver &c) {
+  int expected = 0;
+  MasterDirEntry *target = nullptr;
+  for (size_t i = 0; i < c.dir.size(); i++) {
+    const char *name = c.dir[i].name;
+    if (expected == 0) {
+      if (i == c.groupAt && c.groupLength > 0) {
+        i += c.groupLength - 1;
+        continue;
       }
-    }
-    out.End(size);
-    Meter(80, 1.0f);
-  } else {
-    out.Copy("REJECT");
-  }
-
-  if (rebuild) {
-    Panel(160, "Rebuilding the BLOCKMAP...");
-    int32_t words;
-    uint16_t *map = MakeBlockMap(&words, [](float f) { Meter(160, f); });
-    if (map) {
-      std::vector<uint8_t> data(size_t(words) * 2);
-      for (int32_t i = 0; i < words; i++) PutLE16(&data[2 * size_t(i)], int16_t(map[i]));
-      FreeFarMemory(map);
-      out.Write("BLOCKMAP", data.data(), int32_t(data.size()));
+      char text[9];
+      LumpNameText(name, text);
+      MasterDirEntry *found = FindMasterDir(MasterDir, text);
+      if (IsDoom1MarkerName(name)) return long(i);
+      if (!found) continue;
+      target = found;
+      if (IsLevelMarkerName(name)) expected = 10;
     } else {
-      // Offsets past word 65535 would wrap and send the game to wrong lists;
-      // an empty BLOCKMAP is one that engines rebuild themselves.
-      out.Write("BLOCKMAP", nullptr, 0);
-      Warn("This level is too large for a BLOCKMAP: it is left empty,",
-           "so only Doom engines that build their own can play it.");
+      target = target ? target->next : nullptr;
+      if (!target || std::strncmp(target->entry.name, name, 8) != 0) return long(i);
+      expected--;
     }
-    Meter(160, 1.0f);
-  } else {
-    out.Copy("BLOCKMAP");
   }
+  return -1;
+}
 
-  std::vector<uint8_t> dir;
-  for (const WadDirEntry &e : out.Directory()) {
+// Reads the directory of the file that outfile names, if it is a patch WAD
+// whose lumps all lie inside it.
+void ReadCarryOver(const char *outfile, CarryOver *c) {
+  std::string path = FinalFileName(outfile);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  c->stream = std::fopen(path.c_str(), "rb");
+  if (!c->stream) return;
+  uint8_t header[12];
+  if (std::fread(header, 1, 12, c->stream) != 12 || std::memcmp(header, "PWAD", 4) != 0) return;
+  int32_t count = GetLE32(header + 4), start = GetLE32(header + 8);
+  const int64_t length = int64_t(st.st_size);
+  bool sound = count >= 0 && start >= 0 && int64_t(start) + int64_t(count) * 16 <= length &&
+               std::fseek(c->stream, start, SEEK_SET) == 0;
+  std::vector<WadDirEntry> dir;
+  for (int32_t i = 0; sound && i < count; i++) {
     uint8_t b[16];
-    DirEntryToBytes(e, b);
-    dir.insert(dir.end(), b, b + 16);
+    WadDirEntry e{};
+    sound = std::fread(b, 1, 16, c->stream) == 16;
+    e.start = GetLE32(b);
+    e.size = GetLE32(b + 4);
+    std::memcpy(e.name, b + 8, 8);
+    sound = sound && e.start >= 0 && e.size >= 0 && int64_t(e.start) + e.size <= length;
+    dir.push_back(e);
   }
-  WriteBytes(file, dir.data(), int32_t(dir.size()));
-  if (std::fseek(file, 8, SEEK_SET) != 0) ProgError("error writing to file");
-  uint8_t dirStart[4];
-  PutLE32(dirStart, out.Offset());
-  WriteBytes(file, dirStart, 4);
-  if (ReplaceFileWith(file, PendingFile, outfile) != 0) ProgError("error writing to file");
-  PendingFile.clear();
+  char marker[9] = {0};
+  if (Level) std::memcpy(marker, Level->entry.name, 8);
+  if (sound) {
+    c->dir = dir;
+    c->groupAt = dir.size();
+    for (size_t i = 0; i < dir.size(); i++)
+      if (std::strncmp(dir[i].name, marker, 8) == 0) {
+        c->groupAt = i;
+        bool seen[10] = {};
+        size_t n = i + 1;
+        for (int k; n < dir.size() && (k = LevelLumpIndex(dir[n].name)) >= 0 && !seen[k]; n++)
+          seen[k] = true;
+        c->groupLength = n - i;
+        break;
+      }
+    if (RefusedLump(*c) < 0) return;
+  }
+  // A file that cannot be carried over is replaced; its backup keeps it.
+  c->dir.clear();
+  c->groupAt = c->groupLength = 0;
+  WarnWhileSaving("The file saved into could not be read as a patch WAD: the level",
+                  "replaces it alone, and the old file stays in its backup.");
+}
+
+void CopyCarried(LumpWriter &out, const CarryOver &c, size_t from, size_t to) {
+  for (size_t i = from; i < to; i++) {
+    char name[9];
+    LumpNameText(c.dir[i].name, name);
+    out.Copy(name, c.stream, c.dir[i].start, c.dir[i].size);
+  }
+}
+
+}  // namespace
+
+// ---- Saving ----------------------------------------------------------------------
+
+void SaveLevelData(const char *outfile) {
+  if (std::strncmp(outfile, "$TMP$", 5) == 0)
+    DisplayMessage(-1, -1, "Saving data to temporary file...");
+  else
+    DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
+  LogMessage(": Saving data to \"%s\"...\n", outfile);
+  const int16_t oldNumVertexes = NumVertexes;
+
+  // A temporary file is always new: one left by an earlier run holds
+  // nothing of this one.
+  CarryOver carried;
+  if (std::strncmp(outfile, "$TMP$", 5) != 0) ReadCarryOver(outfile, &carried);
+  const size_t groupAt = std::min(carried.groupAt, carried.dir.size());
+  const size_t groupEnd = std::min(groupAt + carried.groupLength, carried.dir.size());
+
+  // The new file is written beside the old one and replaces it only when it
+  // is complete.
+  std::string tempName;
+  FILE *file = CreateFileBeside(outfile, &tempName);
+  if (!file) ProgError("Unable to open file \"%s\"", outfile);
+  uint8_t header[12] = {'P', 'W', 'A', 'D'};
+  PutLE32(header + 4, int32_t(11 + carried.dir.size() - (groupEnd - groupAt)));
+  PutLE32(header + 8, 11);
+  WriteBytes(file, header, 12);
+  LumpWriter out(file);
+  CopyCarried(out, carried, 0, groupAt);
+  bool rebuilt = false;
+  WriteLevelGroup(out, oldNumVertexes, &rebuilt);
+  CopyCarried(out, carried, groupEnd, carried.dir.size());
+  out.Finish();
+  if (ReplaceFileWith(file, tempName, outfile) != 0) ProgError("error writing to file");
 
   NumSegs = 0;
   NumSSectors = 0;
   NumNodes = 0;
-  if (NumVertexes != oldNumVertexes) {
-    ObjectsNeeded(OBJ_VERTEXES, 0);
-    NumVertexes = oldNumVertexes;
-    Vertexes = static_cast<Vertex *>(ResizeFarMemory(Vertexes, size_t(NumVertexes) * sizeof(Vertex)));
-  }
+  RestoreVertexCount(oldNumVertexes);
   MadeChanges = 0;
-  if (rebuild && nodesBuilt) {
+  if (rebuilt) {
     MadeMapChanges = 0;
     VertexesRenumbered = 0;
   }
   ObjectsNeeded(0);
 
+  // The master directory's group is made to fit the one just written, so
+  // that reading the file points the whole group at it.
+  NormaliseLevelGroup(Level);
   OpenPatchWad(outfile);
   CloseUnusedWadFiles();
 }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "level/levels.h"
 #include "memory/memory.h"
@@ -63,15 +64,18 @@ bool SwappedOut(const char *name) { return std::strcmp(name, "...") != 0; }
 
 void ClearName(char *name) { std::strcpy(name, "..."); }
 
-// The file of an array being brought back, from the moment its swap name
-// reads "..." until the file is deleted: should the program end meanwhile
-// (memory too short for it), releasing the level still removes the file.
-char pending[NUM_ARRAYS][SWAP_NAME_SIZE];
+// The open swap file of each array that is swapped out, by its swap-name
+// text. The files have no names on disk (they are unlinked as soon as they
+// are created), so they go when they are closed or the program ends in
+// whatever way, and never need cleaning up.
+std::map<const char *, FILE *> streams;
 
-char *PendingFor(const char *swapName) {
-  for (int i = 0; i < NUM_ARRAYS; i++)
-    if (slots[i].name == swapName) return pending[i];
-  return nullptr;
+FILE *TakeStream(const char *swapName) {
+  auto it = streams.find(swapName);
+  if (it == streams.end()) return nullptr;
+  FILE *file = it->second;
+  streams.erase(it);
+  return file;
 }
 
 // Set while the arrays are being moved out and back in. An allocation made
@@ -140,14 +144,17 @@ void SwapOut(void *ptr, char *swapName, size_t size) {
     if (unnamed) ProgError("cannot create a temporary file name (out of memory)");
     ProgError("error creating temporary file \"%s\"", tried);
   }
-  bool written = std::fwrite(ptr, 1, size, file) == size;
-  if (std::fclose(file) != 0) written = false;
+  bool written = std::fwrite(ptr, 1, size, file) == size && std::fflush(file) == 0;
   if (!written) {
+    // The array stays in memory.
+    std::fclose(file);
     char name[SWAP_NAME_SIZE];
     std::strcpy(name, swapName);
-    ForgetSwapFile(swapName);  // the array stays in memory
+    ClearName(swapName);
     ProgError("error writing to temporary file \"%s\"", name);
   }
+  if (FILE *old = TakeStream(swapName)) std::fclose(old);
+  streams[swapName] = file;
   FreeFarMemory(ptr);
 }
 
@@ -155,30 +162,19 @@ void *SwapIn(char *swapName, size_t size) {
   if (!SwappedOut(swapName)) return nullptr;
   // From here on the array counts as not swapped out, so that the allocation
   // below, should it run short, does not try to bring it in again.
-  char local[SWAP_NAME_SIZE];
-  char *name = PendingFor(swapName);
-  if (!name) name = local;
+  char name[SWAP_NAME_SIZE];
   std::strcpy(name, swapName);
   ClearName(swapName);
+  FILE *file = TakeStream(swapName);
   void *array = GetFarMemory(size);
-  FILE *file = std::fopen(name, "rb");
-  bool read = file && std::fread(array, 1, size, file) == size;
-  if (file) std::fclose(file);
-  std::remove(name);
-  // The name stays for the messages; the file is gone.
-  char shown[SWAP_NAME_SIZE];
-  std::strcpy(shown, name);
-  name[0] = '\0';
-  if (!file) ProgError("error opening temporary file \"%s\"", shown);
-  if (!read) ProgError("error reading from temporary file \"%s\"", shown);
+  if (!file) ProgError("error opening temporary file \"%s\"", name);
+  bool read = std::fseek(file, 0, SEEK_SET) == 0 && std::fread(array, 1, size, file) == size;
+  std::fclose(file);
+  if (!read) ProgError("error reading from temporary file \"%s\"", name);
   return array;
 }
 
 void ForgetSwapFile(char *swapName) {
-  if (SwappedOut(swapName)) std::remove(swapName);
+  if (FILE *file = TakeStream(swapName)) std::fclose(file);
   ClearName(swapName);
-  if (char *name = PendingFor(swapName); name && name[0]) {
-    std::remove(name);
-    name[0] = '\0';
-  }
 }

@@ -3,13 +3,15 @@
 // Each of the five level arrays is in memory (pointer set), swapped out
 // (pointer null, count above 0, swap file named) or empty (count 0, pointer
 // null). A swap file holds the array's records exactly as in memory, and
-// nothing else.
+// nothing else; it has no name on disk (it is unlinked as soon as it is
+// created) and lives while it is open, so nothing is ever left behind.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Room for a swap file's full path; "..." when the array is not swapped out.
+// Room for the path a swap file was created under (kept for messages);
+// "..." when the array is not swapped out.
 enum { SWAP_NAME_SIZE = 4096 };
 
 // The arrays named in the latest ObjectsNeeded call.
@@ -34,9 +36,10 @@ void SwapInObjects();
 // Writes size bytes at ptr to a new swap file, stores its name in swapName
 // and releases ptr. The caller sets its pointer to null.
 void SwapOut(void *ptr, char *swapName, size_t size);
-// Reads an array of size bytes back from its swap file, deletes the file and
-// sets swapName to "..."; returns null when swapName is "..." already.
+// Reads an array of size bytes back from its swap file, closes (and so
+// removes) the file and sets swapName to "..."; returns null when swapName is
+// "..." already.
 void *SwapIn(char *swapName, size_t size);
-// Deletes the swap file of an array that is being released, without reading
+// Removes the swap file of an array that is being released, without reading
 // it back; sets swapName to "...".
 void ForgetSwapFile(char *swapName);

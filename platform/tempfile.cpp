@@ -23,10 +23,12 @@ FILE *CreateTempFile(const char *prefix, char *name, size_t namesize) {
     std::snprintf(name, namesize, "%s%s%sXXXXXX", dir, sep, prefix);
     return nullptr;
   }
-  FILE *f = fdopen(fd, "wb");
+  // From now on the file has no name: it goes when it is closed, or when the
+  // program ends in whatever way.
+  unlink(name);
+  FILE *f = fdopen(fd, "w+b");
   if (!f) {
     close(fd);
-    unlink(name);
     std::snprintf(name, namesize, "%s%s%sXXXXXX", dir, sep, prefix);
     return nullptr;
   }

@@ -231,6 +231,17 @@ bool VideoOpen(int width, int height) {
       SetError(SDL_GetError());
       return false;
     }
+    // Without a display SDL falls back to drivers that show nothing and
+    // deliver no input, where the program would wait for keys for ever;
+    // they serve only when asked for by name.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *asked = getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SetError("no display available");
+      return false;
+    }
     videoInited = true;
     static bool registered = false;
     if (!registered) atexit(QuitVideo);

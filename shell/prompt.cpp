@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/edit.h"
 #include "editor/textures.h"
 #include "gfx/gfx.h"
 #include "platform/files.h"
+#include "platform/replacefile.h"
 #include "shell/vek2.h"
 #include "wad/wads.h"
 
@@ -67,26 +69,36 @@ WadFileInfo *FindOpenWad(const char *name) {
 
 bool InvalidLumpName(const char *name) { return strlen(name) > 8 || strchr(name, '.') != nullptr; }
 
-FILE *OpenOutput(const char *name, const char *mode) {
-  FILE *f = OpenFile(name, mode);
-  if (!f) ProgError("error opening output file \"%s\"", name);
-  return f;
+// An output file of the prompt: written beside its target and moved into
+// place only when complete, so that a failure leaves an existing file as it
+// was.
+struct Output {
+  FILE *file;
+  std::string temp;
+  const char *name;
+};
+
+Output OpenOutput(const char *name) {
+  Output out{nullptr, std::string(), name};
+  out.file = CreateFileBeside(name, &out.temp);
+  if (!out.file) ProgError("error opening output file \"%s\"", name);
+  return out;
 }
 
-void CloseOutput(FILE *f) {
-  if (fclose(f) != 0) ProgError("error writing to file");
+void CloseOutput(Output &out) {
+  if (ReplaceFileWith(out.file, out.temp, out.name) != 0) ProgError("error writing to file");
 }
 
 // A listing or dump written to a file: the banner, the text, the end line.
-FILE *OpenListingFile(const char *name) {
-  FILE *f = OpenOutput(name, "wt");
-  Credits(f);
-  return f;
+Output OpenListingFile(const char *name) {
+  Output out = OpenOutput(name);
+  Credits(out.file);
+  return out;
 }
 
-void CloseListingFile(FILE *f) {
-  fprintf(f, "\nEnd of file.\n");
-  CloseOutput(f);
+void CloseListingFile(Output &out) {
+  fprintf(out.file, "\nEnd of file.\n");
+  CloseOutput(out);
 }
 
 bool ListingWouldOverwrite(const char *name) {
@@ -196,9 +208,9 @@ void ListCommand(const char *wadname, const char *outfile) {
   }
   if (ListingWouldOverwrite(outfile)) return;
   printf("Outputting directory of \"%s\" to \"%s\".\n", wad->fileName, outfile);
-  FILE *f = OpenListingFile(outfile);
-  ListFileDirectory(f, wad);
-  CloseListingFile(f);
+  Output out = OpenListingFile(outfile);
+  ListFileDirectory(out.file, wad);
+  CloseListingFile(out);
 }
 
 void MasterCommand(const char *outfile) {
@@ -208,9 +220,9 @@ void MasterCommand(const char *outfile) {
   }
   if (ListingWouldOverwrite(outfile)) return;
   printf("Outputting master directory to \"%s\".\n", outfile);
-  FILE *f = OpenListingFile(outfile);
-  ListMasterDirectory(f);
-  CloseListingFile(f);
+  Output out = OpenListingFile(outfile);
+  ListMasterDirectory(out.file);
+  CloseListingFile(out);
 }
 
 void ReadCommand(const char *wadname) {
@@ -234,9 +246,9 @@ void DumpCommand(const char *lumpname, const char *outfile) {
   }
   if (ListingWouldOverwrite(outfile)) return;
   printf("Outputting directory entry data to \"%s\".\n", outfile);
-  FILE *f = OpenListingFile(outfile);
-  DumpDirectoryEntry(f, lumpname);
-  CloseListingFile(f);
+  Output out = OpenListingFile(outfile);
+  DumpDirectoryEntry(out.file, lumpname);
+  CloseListingFile(out);
 }
 
 void SaveCommand(const char *lumpname, const char *wadname) {
@@ -250,9 +262,9 @@ void SaveCommand(const char *lumpname, const char *wadname) {
     printf("[This Wad file is already in use.  You may not overwrite it.]\n");
   } else {
     printf("Saving directory entry data to \"%s\".\n", wadname);
-    FILE *f = OpenOutput(wadname, "wb");
-    SaveDirectoryEntry(f, lumpname);
-    CloseOutput(f);
+    Output out = OpenOutput(wadname);
+    SaveDirectoryEntry(out.file, lumpname);
+    CloseOutput(out);
   }
 }
 
@@ -280,9 +292,9 @@ void InsertCommand(const char *rawname, const char *lumpname) {
     return;
   }
   printf("Including new object %s in \"%s\".\n", lumpname, outname);
-  FILE *f = OpenOutput(outname, "wb");
-  SaveEntryFromRawFile(f, raw, lumpname);
-  CloseOutput(f);
+  Output out = OpenOutput(outname);
+  SaveEntryFromRawFile(out.file, raw, lumpname);
+  CloseOutput(out);
   fclose(raw);
 }
 
@@ -297,9 +309,9 @@ void ExtractCommand(const char *lumpname, const char *rawname) {
     printf("[You cannot overwrite an opened Wad file with raw data.]\n");
   } else {
     printf("Saving directory entry data to \"%s\".\n", rawname);
-    FILE *f = OpenOutput(rawname, "wb");
-    SaveEntryToRawFile(f, lumpname);
-    CloseOutput(f);
+    Output out = OpenOutput(rawname);
+    SaveEntryToRawFile(out.file, lumpname);
+    CloseOutput(out);
   }
 }
 

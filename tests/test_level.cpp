@@ -125,10 +125,11 @@ struct LevelTest : LevelFileTest {
     w.Write(path, kind);
     return path;
   }
+  // Swap files have no name on disk: they are counted among the open files.
   size_t SwapFiles() const {
     size_t n = 0;
     for (auto &e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind("{VEK2}", 0) == 0;
-    return n;
+    return n + testutil::OpenUnnamedFiles(dir + "/{VEK2}").size();
   }
 };
 

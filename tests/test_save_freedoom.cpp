@@ -74,9 +74,7 @@ TEST_F(FreedoomSave, SavingWhileSwappingWritesTheSameFile) {
   HeapSetLimit(HeapInUse() + 800 * 1024);
   MadeMapChanges = 1;
   SaveLevelData(tight.c_str());
-  size_t swapFiles = 0;
-  for (auto &e : std::filesystem::directory_iterator(dir))
-    swapFiles += e.path().filename().string().rfind("{VEK2}", 0) == 0;
+  size_t swapFiles = testutil::OpenUnnamedFiles(dir + "/{VEK2}").size();
   HeapClearLimit();
   EXPECT_GT(swapFiles, 0u);
   EXPECT_TRUE(testutil::ReadBytes(plenty) == testutil::ReadBytes(tight));

@@ -149,10 +149,10 @@ TEST_F(SaveFileTest, AnOpenWadIsMovedToItsBackupAndStillRead) {
   }
 }
 
-// The three ways making the backup can fail, each fatal.
+// A backup that cannot be made is fatal: here its name is a directory that
+// cannot be removed.
 TEST_F(SaveFileTest, BackupFailuresAreFatal) {
   WritePwad("MYLEVEL.WAD");
-  // The backup name is a directory that cannot be removed.
   EXPECT_EXIT(
       {
         dup2(2, 1);
@@ -162,28 +162,32 @@ TEST_F(SaveFileTest, BackupFailuresAreFatal) {
         Ask("key Enter");
       },
       ::testing::ExitedWithCode(5), "could not delete file \"MYLEVEL.BAK\"");
-  // The open file is gone from the disk: the rename fails twice.
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        testutil::WriteFile("OTHER.BAK", "old");
-        WritePwad("OTHER.WAD");
-        EditFrom("OTHER.WAD");
-        unlink("OTHER.WAD");
-        Ask("key Enter");
-      },
-      ::testing::ExitedWithCode(5), "could not rename \"OTHER.WAD\" to \"OTHER.BAK\"");
-  // The file is a link whose target vanished: moved aside, it cannot be read.
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        WritePwad("TARGET.WAD");
-        ASSERT_EQ(symlink("TARGET.WAD", "LINKED.WAD"), 0);
-        EditFrom("LINKED.WAD");
-        unlink("TARGET.WAD");
-        Ask("key Enter");
-      },
-      ::testing::ExitedWithCode(5), "could not reopen file \"LINKED.BAK\"");
+}
+
+// An open file that is gone from the disk, or a link whose target is gone,
+// has nothing to keep: the name is returned, no backup is made or replaced,
+// and the WAD is still read from the file it has open.
+TEST_F(SaveFileTest, AFileGoneFromTheDiskNeedsNoBackup) {
+  testutil::WriteFile("OTHER.BAK", "old");
+  WritePwad("OTHER.WAD");
+  WadFileInfo *wad = EditFrom("OTHER.WAD");
+  unlink("OTHER.WAD");
+  EXPECT_EQ(Ask("key Enter"), "OTHER.WAD");
+  EXPECT_EQ(testutil::ReadFile("OTHER.BAK"), "old");
+  EXPECT_STREQ(wad->fileName, "OTHER.WAD");
+  MasterDirEntry *things = FindMasterDir(Level, "THINGS");
+  Bytes got(kThings.size());
+  BasicWadSeek(wad, things->entry.start);
+  BasicWadRead(wad, got.data(), int32_t(got.size()));
+  EXPECT_EQ(got, kThings);
+
+  WritePwad("TARGET.WAD");
+  ASSERT_EQ(symlink("TARGET.WAD", "LINKED.WAD"), 0);
+  EditFrom("LINKED.WAD");
+  unlink("TARGET.WAD");
+  EXPECT_EQ(Ask("key Enter"), "LINKED.WAD");
+  EXPECT_FALSE(testutil::FileExists("LINKED.BAK"));
+  EXPECT_FALSE(testutil::FileExists("TARGET.BAK"));
 }
 
 }  // namespace

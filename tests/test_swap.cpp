@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,12 @@ struct Swap : ::testing::Test {
     unsetenv("TMPDIR");
   }
 
-  std::vector<std::string> SwapFiles() const {
-    std::vector<std::string> names;
-    for (auto &e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    return names;
+  // The swap files that this process holds open, by the path each was
+  // created under, with the path they are reached through: they have no
+  // name on disk any more, so nothing is left behind whatever happens.
+  std::map<std::string, std::string> SwapFiles() const {
+    EXPECT_TRUE(fs::is_empty(dir)) << "a swap file has a name on disk";
+    return testutil::OpenUnnamedFiles(dir + "/{VEK2}");
   }
 
   void ExpectAllIdentical() {
@@ -103,12 +106,14 @@ TEST_F(Swap, ArraysGoToFilesAndComeBackIdentical) {
     const char *name;
     const Bytes &data;
   } files[] = {{LineDefsH, lineDefs}, {SideDefsH, sideDefs}, {VertexesH, vertexes}};
+  std::map<std::string, std::string> open = SwapFiles();
   for (auto &f : files) {
     std::string path = f.name;
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir));
     EXPECT_EQ(fs::path(path).filename().string().rfind("{VEK2}", 0), 0u) << path;
-    EXPECT_EQ(testutil::ReadBytes(path), f.data) << path;
-    EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all),
+    ASSERT_EQ(open.count(path), 1u) << path;
+    EXPECT_EQ(testutil::ReadBytes(open[path]), f.data) << path;
+    EXPECT_EQ(fs::status(open[path]).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
   }
   EXPECT_EQ(SwapFiles().size(), 3u);
@@ -223,14 +228,7 @@ TEST_F(Swap, SwapFileFaults) {
   EXPECT_FATAL(
       {
         FreeSomeMemory();
-        fs::remove(ThingsH);
-        ObjectsNeeded(OBJ_THINGS, 0);
-      },
-      "error opening temporary file \"" + dir + "/\\{VEK2\\}.*\"");
-  EXPECT_FATAL(
-      {
-        FreeSomeMemory();
-        fs::resize_file(LineDefsH, 4199);
+        fs::resize_file(SwapFiles()[LineDefsH], 4199);
         ObjectsNeeded(OBJ_LINEDEFS, 0);
       },
       "error reading from temporary file \"" + dir + "/\\{VEK2\\}.*\"");

@@ -2,6 +2,7 @@
 // merging their directories, reading lumps, closing files.
 #include "wad/wads.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,31 @@ class NameIndex {
   MasterDirEntry **slots_;
   size_t size_;
 };
+
+// After a file has been read again, its master entries that its directory no
+// longer lists (it changed on disk) are dropped: their offsets and sizes
+// belong to the old contents, and nothing may read there.
+void DropStaleEntries(WadFileInfo *wad) {
+  auto before = [](const WadDirEntry &a, const WadDirEntry &b) {
+    if (a.start != b.start) return a.start < b.start;
+    if (a.size != b.size) return a.size < b.size;
+    return memcmp(a.name, b.name, 8) < 0;
+  };
+  std::vector<WadDirEntry> listed(wad->directory, wad->directory + wad->dirSize);
+  std::sort(listed.begin(), listed.end(), before);
+  for (MasterDirEntry **link = &MasterDir; *link;) {
+    MasterDirEntry *e = *link;
+    if (e->wadFile != wad || std::binary_search(listed.begin(), listed.end(), e->entry, before)) {
+      link = &e->next;
+      continue;
+    }
+    char name[9];
+    LumpNameText(e->entry.name, name);
+    printf("   [Removing entry %s]\n", name);
+    *link = e->next;
+    FreeMemory(e);
+  }
+}
 
 }  // namespace
 
@@ -339,6 +365,7 @@ void OpenPatchWad(const char *filename) {
   // A converted level whose group the file cut short is converted as it
   // stands, rather than left for whatever is read or edited next.
   if (convflag == 1) convert();
+  DropStaleEntries(wad);
   FilesBeingRead = reading.next;
 }
 

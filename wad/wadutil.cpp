@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "memory/memory.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/replacefile.h"
 #include "shell/vek2.h"
 #include "wad/wads.h"
 
@@ -182,7 +184,9 @@ void BuildNewMainWad(const char *filename, int patchonly) {
     printf("Building a compound Patch Wad file \"%s\".\n", filename);
   else
     printf("Building a new Main Wad file \"%s\" (size approx 14000K)\n", filename);
-  FILE *out = OpenFile(filename, "wb");
+  // Written beside the file it replaces, and moved into place when complete.
+  std::string temp;
+  FILE *out = CreateFileBeside(filename, &temp);
   if (!out) ProgError("unable to open file \"%s\"", filename);
   char *outBuffer = static_cast<char *>(GetMemory(kOutBuffer));
   setvbuf(out, outBuffer, _IOFBF, kOutBuffer);
@@ -225,7 +229,7 @@ void BuildNewMainWad(const char *filename, int patchonly) {
   PutLE32(counts + 4, int32_t(dirStart));
   WriteBytes(out, counts, 8);
   printf("                            \r");
-  if (fclose(out) != 0) ProgError("error writing to file");
+  if (ReplaceFileWith(out, temp, filename) != 0) ProgError("error writing to file");
   FreeMemory(outBuffer);
 }
 

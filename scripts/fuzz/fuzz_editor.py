@@ -154,7 +154,15 @@ def scenario(rng, rundir):
                 lambda: wadlib.level_random(rng)]
     lumps = rng.choice(builders)()
     slot = rng.choice(["MAP01", "MAP07", "MAP32"])
-    data = wadlib.build_wad("PWAD", [(slot, b"")] + lumps)
+    group = [(slot, b"")] + lumps
+    if rng.random() < 0.5:
+        # A multi-level patch WAD: another level and a lump of its own, before
+        # or after the edited level, which every save must keep.
+        others = [("NOTES", b"keep me")] + [("MAP05", b"")] + wadlib.level_room()
+        group = group + others if rng.random() < 0.5 else others + group
+        with open(os.path.join(rundir, "KEPT.txt"), "w") as f:
+            f.write("NOTES MAP05\n")
+    data = wadlib.build_wad("PWAD", group)
     with open(os.path.join(rundir, "MYLEVEL.WAD"), "wb") as f:
         f.write(data)
     num = int(slot[3:])
@@ -215,6 +223,15 @@ def judge(binary, rundir, rc, out, err, main_ino, main_sha_fn, env_extra):
     st = os.stat(main)
     if st.st_ino != main_ino or st.st_nlink < 2 or main_sha_fn(st):
         problems.append("main WAD changed")
+    # Lumps of a multi-level patch WAD that no save may lose (F3 may replace
+    # MAP05's group, never its marker or NOTES).
+    if os.path.exists(os.path.join(rundir, "KEPT.txt")):
+        for name in ("MYLEVEL.WAD", "MYLEVEL.BAK"):
+            p = os.path.join(rundir, name)
+            if os.path.exists(p):
+                kind, lumps = wadlib.read_wad(p)
+                if ("NOTES", b"keep me") not in lumps or "MAP05" not in [n for n, b in lumps]:
+                    problems.append("%s lost lumps of other levels" % name)
     for name in os.listdir(rundir):
         if name.upper().endswith((".WAD", ".BAK")) and name != "DOOM2.WAD":
             p = os.path.join(rundir, name)
