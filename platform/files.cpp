@@ -176,3 +176,48 @@ bool IsSameFile(const char *name, FILE *stream) {
   if (stat(ResolveFileName(name).c_str(), &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+int CopyFileBytes(FILE *dest, int64_t to, FILE *source, int64_t from, int64_t size) {
+  const int out = fileno(dest), in = fileno(source);
+  loff_t src = from, dst = to;
+  // The kernel copies between files of one file system (and some others);
+  // a pair it refused once is copied through the buffer from then on.
+  static dev_t refusedIn = 0, refusedOut = 0;
+  static bool refused = false;
+  struct stat inStat, outStat;
+  const bool known = fstat(in, &inStat) == 0 && fstat(out, &outStat) == 0;
+  bool kernel = !(known && refused && inStat.st_dev == refusedIn && outStat.st_dev == refusedOut);
+  while (size > 0) {
+    if (kernel) {
+      ssize_t n = copy_file_range(in, &src, out, &dst, size_t(std::min<int64_t>(size, 1 << 30)), 0);
+      if (n > 0) {
+        size -= n;
+        continue;
+      }
+      if (n == 0) return -1;  // the source ends before the range does
+      if (errno == EINTR) continue;
+      // Not between these files, or a fault: the buffered copy goes on and
+      // tells a read fault from a write fault.
+      kernel = false;
+      if (known) {
+        refused = true;
+        refusedIn = inStat.st_dev;
+        refusedOut = outStat.st_dev;
+      }
+    }
+    char buf[65536];
+    ssize_t n = pread(in, buf, size_t(std::min<int64_t>(size, sizeof buf)), src);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = pwrite(out, buf + done, size_t(n - done), dst + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return -2;
+      done += w;
+    }
+    src += n;
+    dst += n;
+    size -= n;
+  }
+  return 0;
+}

@@ -2,6 +2,7 @@
 // exact name does not exist, and both '\' and '/' separate directories.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -30,3 +31,10 @@ void NoteTypedText(const char *line);
 // True when the name resolves to the very file that the stream has open
 // (same device and inode), whatever the spelling of the name.
 bool IsSameFile(const char *name, FILE *stream);
+
+// Copies size bytes from offset from of the source file to offset to of the
+// destination, by the kernel's file-to-file copy where it has one, else
+// through a buffer. Neither stream's position or buffer is used: flush the
+// destination first and seek both afterwards. 0 when done, -1 when the
+// source ended early or could not be read, -2 when writing failed.
+int CopyFileBytes(FILE *dest, int64_t to, FILE *source, int64_t from, int64_t size);

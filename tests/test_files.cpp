@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "tests/support/testutil.h"
@@ -95,4 +98,37 @@ TEST(TextMode, CarriageReturnsBeforeLineFeedsAreDropped) {
   fputs("one\ntwo\n", w);
   fclose(w);
   EXPECT_EQ(ReadFile(dir + "/OUT.TXT"), "one\ntwo\n");
+}
+
+// Ranges are copied to their place whether the kernel copies them (same file
+// system) or the buffer does (here /dev/shm against the test directory); a
+// source that ends early is a read fault.
+TEST(FileCopy, RangesLandInPlaceAndAShortSourceIsAReadFault) {
+  std::string dir = MakeTempDir("filecopy");
+  std::string data(200000, '\0');
+  for (size_t i = 0; i < data.size(); i++) data[i] = char(i * 7 + i / 251);
+  WriteFile(dir + "/src", data);
+  std::vector<std::string> sources = {dir + "/src"};
+  char shm[] = "/dev/shm/vek2copyXXXXXX";
+  int fd = mkstemp(shm);
+  if (fd >= 0) {
+    close(fd);
+    WriteFile(shm, data);
+    sources.push_back(shm);
+  }
+  for (const std::string &src : sources) {
+    FILE *in = fopen(src.c_str(), "rb");
+    FILE *out = fopen((dir + "/out").c_str(), "w+b");
+    ASSERT_TRUE(in && out);
+    EXPECT_EQ(CopyFileBytes(out, 10, in, 150000, 50000), 0) << src;
+    EXPECT_EQ(CopyFileBytes(out, 50010, in, 3, 70000), 0) << src;
+    EXPECT_EQ(CopyFileBytes(out, 0, in, 199990, 11), -1) << src;
+    fclose(in);
+    fclose(out);
+    std::string got = ReadFile(dir + "/out");
+    ASSERT_GE(got.size(), 120010u) << src;
+    EXPECT_EQ(got.substr(10, 50000), data.substr(150000, 50000)) << src;
+    EXPECT_EQ(got.substr(50010, 70000), data.substr(3, 70000)) << src;
+  }
+  if (fd >= 0) unlink(shm);
 }

@@ -198,14 +198,34 @@ void BuildNewMainWad(const char *filename, int patchonly) {
   auto taken = [&](const MasterDirEntry *e) { return !patchonly || e->wadFile != mainWad; };
   int64_t total = 12;
   int32_t count = 0;
+  // Lumps that follow each other in one file are copied as one run, file to
+  // file, past the stream's buffer.
+  if (fflush(out) != 0) ProgError("error writing to file");
+  WadFileInfo *runFile = nullptr;
+  int64_t runFrom = 0, runTo = 12, runSize = 0;
+  auto copyRun = [&]() {
+    if (runSize == 0) return;
+    int r = CopyFileBytes(out, runTo, runFile->stream, runFrom, runSize);
+    if (r == -1) ProgError("error reading from file");
+    if (r != 0) ProgError("error writing to file");
+  };
   for (MasterDirEntry *e = MasterDir; e; e = e->next) {
     if (!taken(e)) continue;
-    BasicWadSeek(e->wadFile, e->entry.start);
-    CopyBytes(out, e->wadFile->stream, e->entry.size);
+    if (e->entry.size < 0) ProgError("error reading from file");
+    if (e->wadFile != runFile || e->entry.start != runFrom + runSize) {
+      copyRun();
+      runFile = e->wadFile;
+      runFrom = e->entry.start;
+      runTo = total;
+      runSize = 0;
+    }
+    runSize += e->entry.size;
     total += e->entry.size;
     printf("Size: %dK\r", int(total / 1024));
     if (++count % 64 == 0) fflush(stdout);
   }
+  copyRun();
+  if (fseeko(out, off_t(total), SEEK_SET) != 0) ProgError("error writing to file");
 
   // The directory, gathered and written in one block.
   int64_t dirStart = total;
