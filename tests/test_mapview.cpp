@@ -158,11 +158,13 @@ TEST_F(MapView, PictureOfMap01MatchesThePlan) {
   EXPECT_LE(wrong, checked / 50) << wrong << " of " << checked << " lines not where drawn";
 
   for (size_t t = 0; t < things.size(); t += 10) {
-    if (GetS16(things, t + 6) == 1)
+    if (GetS16(things, t + 6) == 1) {
       EXPECT_EQ(png.At(px(GetS16(things, t)), py(GetS16(things, t + 2))), kEga[GetThingColour(1)]);
+    }
   }
-  for (int cx : {0, png.width - 1})
+  for (int cx : {0, png.width - 1}) {
     for (int cy : {0, png.height - 1}) EXPECT_EQ(png.At(cx, cy), 0);
+  }
 }
 
 }  // namespace
