@@ -202,8 +202,8 @@ void PlayLevel(int16_t tens, int16_t units) {
     Beep();
     Notify(-1, -1, "The PlayCommand in VEK2.INI is empty.", nullptr);
   } else {
-    DisplayMessage(-1, -1, "Playing MAP%d%d in %s...  The editor waits for the game to end.",
-                   int(tens), int(units), args[0].c_str());
+    DisplayMessage(-1, -1, "Playing MAP%d%d...  The editor waits for the game to end.",
+                   int(tens), int(units));
     VideoPresent();
     LogMessage(": Playing MAP%d%d in \"%s\"\n", int(tens), int(units), args[0].c_str());
     std::vector<char *> argv;
