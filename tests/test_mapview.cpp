@@ -11,6 +11,8 @@
 
 #include "editor/edit.h"
 #include "gfx/gfx.h"
+#include "gfx/mouse.h"
+#include "platform/script.h"
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "shell/vek2.h"
@@ -72,12 +74,21 @@ TEST_F(MapView, ZoomToFitShowsAllOfMap12AtTheLargestStepThatFits) {
   }
 }
 
+// Through the editor's Z key.
 TEST_F(MapView, ZoomToFitOnAOneVertexLevel) {
   Vertexes = static_cast<Vertex *>(GetFarMemory(sizeof(Vertex)));
   Vertexes[0] = {1000, -500};
   NumVertexes = 1;
-  Scale = 0.1f;
-  ZoomToFit();
+  MapMinX = MapMaxX = 1000;
+  MapMinY = MapMaxY = -500;
+  MasterDirEntry level{};
+  memcpy(level.entry.name, "MAP01", 5);
+  Level = &level;
+  ScriptLoadText("nomouse\nkey Z\nkey Esc\n");
+  CheckMouseDriver();
+  EditorLoop(0, 1);
+  ScriptLoadText(nullptr);
+  Level = nullptr;
   EXPECT_FLOAT_EQ(Scale, 4.0f);
   EXPECT_EQ(OrigX, 1000);
   // Centred in the map area, to the map unit that the origin can express.
