@@ -34,7 +34,8 @@ struct Canvas {
   std::vector<uint8_t> pixels;  // colour numbers, row by row
 
   void Plot(int x, int y, uint8_t c) {
-    if (x >= 0 && y >= 0 && x < width && y < height) pixels[size_t(y) * size_t(width) + size_t(x)] = c;
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      pixels[size_t(y) * size_t(width) + size_t(x)] = c;
   }
   void Line(int x1, int y1, int x2, int y2, uint8_t c) {
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
@@ -51,7 +52,8 @@ struct Canvas {
   void Circle(int cx, int cy, int r, uint8_t c) {
     int x = r, y = 0, err = 1 - r;
     while (x >= y) {
-      const int pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+      const int pts[8][2] = {{x, y},   {y, x},   {-y, x}, {-x, y},
+                             {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
       for (const auto &p : pts) Plot(cx + p[0], cy + p[1], c);
       y++;
       if (err < 0) {

@@ -12,9 +12,9 @@
 #include "editor/edit.h"
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
-#include "platform/script.h"
 #include "level/levels.h"
 #include "memory/memory.h"
+#include "platform/script.h"
 #include "shell/vek2.h"
 #include "tests/level_fixture.h"
 #include "tests/support/savecheck.h"
@@ -132,8 +132,8 @@ TEST_F(MapView, PictureOfMap01MatchesThePlan) {
   ASSERT_GT(png.width, 0);
 
   savecheck::WadImage wad(testutil::Freedoom2());
-  const Bytes lines = wad.LevelLump("MAP01", "LINEDEFS"), verts = wad.LevelLump("MAP01", "VERTEXES"),
-              things = wad.LevelLump("MAP01", "THINGS");
+  const Bytes lines = wad.LevelLump("MAP01", "LINEDEFS"),
+              verts = wad.LevelLump("MAP01", "VERTEXES"), things = wad.LevelLump("MAP01", "THINGS");
   int x1 = 32767, x2 = -32768, y1 = 32767, y2 = -32768;
   auto grow = [&](int x, int y) {
     x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
@@ -157,7 +157,11 @@ TEST_F(MapView, PictureOfMap01MatchesThePlan) {
     const int bx = GetS16(verts, b * 4), by = GetS16(verts, b * 4 + 2);
     if (std::hypot(bx - ax, by - ay) < 64) continue;
     const int flags = GetS16(lines, l + 4), type = GetS16(lines, l + 6), tag = GetS16(lines, l + 8);
-    const int colour = type > 0 && tag > 0 ? 13 : type > 0 ? 10 : tag > 0 ? 12 : (flags & 1) ? 15 : 7;
+    const int colour = type > 0 && tag > 0 ? 13
+                       : type > 0          ? 10
+                       : tag > 0           ? 12
+                       : (flags & 1)       ? 15
+                                           : 7;
     const int cx = px((ax + bx) / 2.0), cy = py((ay + by) / 2.0);
     bool found = false;
     for (int dy = -1; dy <= 1; dy++)

@@ -51,7 +51,9 @@ struct PlayTest : ::testing::Test {
                    {{"VEK2_VIDEO", "headless"}, {"VEK2_INPUT", dir + "/keys.txt"}});
   }
 
-  void UseEngine(const std::string &command) { WriteFile(dir + "/VEK2.INI", "playcommand = " + command + "\n"); }
+  void UseEngine(const std::string &command) {
+    WriteFile(dir + "/VEK2.INI", "playcommand = " + command + "\n");
+  }
 
   std::vector<std::string> Args() {
     std::vector<std::string> lines;
@@ -62,7 +64,8 @@ struct PlayTest : ::testing::Test {
 };
 
 void ExpectSameLevel(const WadImage &a, const WadImage &b, const std::vector<std::string> &lumps) {
-  for (const std::string &lump : lumps) EXPECT_EQ(a.LevelLump("MAP01", lump), b.LevelLump("MAP01", lump)) << lump;
+  for (const std::string &lump : lumps)
+    EXPECT_EQ(a.LevelLump("MAP01", lump), b.LevelLump("MAP01", lump)) << lump;
 }
 
 TEST_F(PlayTest, TheEngineGetsTheLevelAsEditedWithNodesAndTheEditorStateStays) {
@@ -81,13 +84,15 @@ TEST_F(PlayTest, TheEngineGetsTheLevelAsEditedWithNodesAndTheEditorStateStays) {
   EXPECT_EQ(args[5], "1");
   EXPECT_EQ(args[6], "-xMAP01y");
   const std::string temp = args[3];
-  EXPECT_EQ(temp.find(dir), std::string::npos) << "the temporary file is not a private one: " << temp;
+  EXPECT_EQ(temp.find(dir), std::string::npos)
+      << "the temporary file is not a private one: " << temp;
   EXPECT_FALSE(FileExists(temp)) << "temporary file left behind";
   EXPECT_FALSE(FileExists(temp.substr(0, temp.rfind('/')))) << "temporary folder left behind";
   const size_t w = r.out.find("IWAD  (Main wad file)");
   ASSERT_NE(w, std::string::npos);
   const std::string listing = r.out.substr(w, r.out.find("[? for help]", w) - w);
-  EXPECT_EQ(listing.find("vek2play"), std::string::npos) << "W lists the temporary file: " << listing;
+  EXPECT_EQ(listing.find("vek2play"), std::string::npos)
+      << "W lists the temporary file: " << listing;
 
   WadImage played(dir + "/got/4.wad"), saved(dir + "/MAP01.WAD");
   for (const std::string &fault : savecheck::CheckLevel(played, "MAP01")) ADD_FAILURE() << fault;
@@ -111,8 +116,9 @@ TEST_F(PlayTest, OpenPatchFilesComeFirstAndAnUnchangedLevelStaysUnchanged) {
   EXPECT_EQ(args[0], "MAP01.WAD");
   EXPECT_EQ(ReadFile(dir + "/MAP01.WAD"), before);
   WadImage played(dir + "/got/2.wad"), saved(dir + "/MAP01.WAD");
-  ExpectSameLevel(played, saved,
-                  {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS"});
+  ExpectSameLevel(
+      played, saved,
+      {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS"});
 }
 
 TEST_F(PlayTest, AnEngineThatCannotStartGivesAMessage) {
@@ -143,7 +149,10 @@ TEST_F(PlayTest, FindAndChangeAWallTextureInTheWholeLevel) {
   WadImage game(Freedoom2());
   const Bytes sides = game.LevelLump("MAP01", "SIDEDEFS");
   std::map<std::string, int> uses;
-  auto name = [&](size_t at) { return std::string(reinterpret_cast<const char *>(&sides[at]), strnlen(reinterpret_cast<const char *>(&sides[at]), 8)); };
+  auto name = [&](size_t at) {
+    return std::string(reinterpret_cast<const char *>(&sides[at]),
+                       strnlen(reinterpret_cast<const char *>(&sides[at]), 8));
+  };
   for (size_t s = 0; s < sides.size(); s += 30)
     for (size_t f : {4, 12, 20}) uses[name(s + f)]++;
   uses.erase("-");
@@ -152,8 +161,8 @@ TEST_F(PlayTest, FindAndChangeAWallTextureInTheWholeLevel) {
   std::sort(order.rbegin(), order.rend());
   const std::string from = order[0].second, to = order[1].second;
 
-  RunResult r = Run("E 1\n", "key L\nkey F4\nkey 4\ntype " + from + "\nkey Enter\nkey 3\ntype " + to +
-                                 "\nkey Enter\nkey F2\nkey Enter\nkey Q\n");
+  RunResult r = Run("E 1\n", "key L\nkey F4\nkey 4\ntype " + from + "\nkey Enter\nkey 3\ntype " +
+                                 to + "\nkey Enter\nkey F2\nkey Enter\nkey Q\n");
   ASSERT_EQ(r.status, 0);
   const Bytes saved = WadImage(dir + "/MAP01.WAD").LevelLump("MAP01", "SIDEDEFS");
   ASSERT_EQ(saved.size(), sides.size());
@@ -181,9 +190,11 @@ TEST_F(PlayTest, FindAndChangeASectorTag) {
   for (auto &[t, c] : tags)
     if (t > 0 && c >= 2) tag = t;
   ASSERT_GT(tag, 0);
-  RunResult r = Run("E 1\n", "key S\nkey F4\nkey 2\ntype " + std::to_string(tag) +
-                                 "\nkey Enter\nkey Esc\nkey Alt+S\nkey R\nkey F4\nkey 2\ntype " +
-                                 std::to_string(tag) + "\nkey Enter\nkey 3\ntype 999\nkey Enter\nkey F2\nkey Enter\nkey Q\n");
+  RunResult r =
+      Run("E 1\n", "key S\nkey F4\nkey 2\ntype " + std::to_string(tag) +
+                       "\nkey Enter\nkey Esc\nkey Alt+S\nkey R\nkey F4\nkey 2\ntype " +
+                       std::to_string(tag) +
+                       "\nkey Enter\nkey 3\ntype 999\nkey Enter\nkey F2\nkey Enter\nkey Q\n");
   ASSERT_EQ(r.status, 0);
   const Bytes saved = WadImage(dir + "/MAP01.WAD").LevelLump("MAP01", "SECTORS");
   Bytes want = sectors;
