@@ -41,3 +41,27 @@ float ZoomedIn(float scale);
 float ZoomedOut(float scale);
 // Moves the pointer: through the mouse driver when there is a mouse.
 void MovePointer(int16_t x, int16_t y);
+
+// ---- Zoom to fit, test-play, Find/Change, a picture of the map ---------------
+// The smallest rectangle holding every vertex and thing of the level (the
+// bounds of the level as read when it has neither).
+void LevelExtent(int16_t *minX, int16_t *minY, int16_t *maxX, int16_t *maxY);
+// Z: the largest scale of the zoom steps at which the whole level fits in
+// the map area, and the origin that centres it there. The pointer stays.
+void ZoomToFit();
+// F6: saves the level with its nodes into a private temporary patch WAD and
+// plays it in a Doom II engine; the editor waits for the game to end. The
+// level's change flags and the master directory stay as they were.
+void PlayLevel(int16_t tens, int16_t units);
+// The level's plan as a PNG file of size pixels on the longer side: lines in
+// the colours of the LineDefs mode, things as their marks, on black. False
+// when the file cannot be written.
+bool WriteMapPicture(const char *path, int size);
+// File menu "Print": asks for the picture's file name (MAPxy.PNG beside the
+// level's patch file) and size, and writes it.
+void PrintMap(int16_t tens, int16_t units);
+// F4 (repeat false) and "Repeat last find" (repeat true): see findchange.cpp.
+// The current object becomes the match shown; the selection may become the
+// matches.
+struct SelectionList;
+void FindChange(int16_t mode, int16_t *cur, SelectionList **selection, bool repeat);

@@ -37,6 +37,8 @@ enum : uint16_t {
   KEY_ALT_C = 0x2E00,
   KEY_ALT_H = 0x2300,
   KEY_MENU_NONE = 0xFFFF,  // a menu item without a function (value -1)
+  KEY_MENU_PRINT = 0xFFFE,   // File menu: a picture of the map
+  KEY_MENU_REPEAT = 0xFFFD,  // Search menu: repeat last find
 };
 
 const char kCheck = '\xFB';  // check mark of the PC character set
@@ -578,7 +580,7 @@ uint16_t AltKey(EditorState &st, uint16_t key) {
     case KEY_ALT_F:
       return uint16_t(PullDownMenu(18, 19, "Save          F2", int(KEY_F2), 'S', 1,
                                    "Save As MAPxy F3", int(KEY_F3), 'A', 6, "Print           ",
-                                   -1, 'P', -1, "Quit           Q", 'Q', 'Q', 1, nullptr));
+                                   int(KEY_MENU_PRINT), 'P', 1, "Quit           Q", 'Q', 'Q', 1, nullptr));
     case KEY_ALT_E:
       if (st.editMode == OBJ_VERTEXES)
         return uint16_t(PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1,
@@ -589,8 +591,8 @@ uint16_t AltKey(EditorState &st, uint16_t key) {
                                    "Delete object(s)  Del", int(KEY_DEL), 'D', 1,
                                    "Preferences        F5", int(KEY_F5), 'P', 1, nullptr));
     case KEY_ALT_S:
-      return uint16_t(PullDownMenu(114, 19, "Find/Change       F4", -1, 'F', -1,
-                                   "Repeat last find    ", -1, 'R', -1, "Next object        N", 'N',
+      return uint16_t(PullDownMenu(114, 19, "Find/Change       F4", int(KEY_F4), 'F', 1,
+                                   "Repeat last find    ", int(KEY_MENU_REPEAT), 'R', 1, "Next object        N", 'N',
                                    'N', 1, "Prev object        P", 'P', 'P', 1,
                                    "Jump to object...  J", 'J', 'J', 1, nullptr));
     case KEY_ALT_M:
@@ -658,14 +660,31 @@ void ExecuteKey(EditorState &st) {
     SaveLevel(st);
   } else if (key == KEY_F3) {
     SaveLevelAs(st);
+  } else if (key == KEY_F4) {
+    FindChange(st.editMode, &st.curObject, &st.selected, false);
+    st.oldObject = st.curObject;
+    st.redraw = true;
+  } else if (key == KEY_MENU_REPEAT) {
+    FindChange(st.editMode, &st.curObject, &st.selected, true);
+    st.oldObject = st.curObject;
+    st.redraw = true;
   } else if (key == KEY_F5) {
     EditPreferences(st);
+  } else if (key == KEY_F6) {
+    PlayLevel(st.tens, st.units);
+    st.redraw = true;
+  } else if (key == KEY_MENU_PRINT) {
+    PrintMap(st.tens, st.units);
+    st.redraw = true;
   } else if (key == KEY_F8) {
     MiscOperationsAt(st, -1, -1);
   } else if (key == KEY_F9) {
     StandardObjectAt(st, -1, -1);
   } else if (key == KEY_F10) {
     CheckLevelAt(st, -1, -1);
+  } else if (letter == 'Z') {
+    ZoomToFit();
+    st.redraw = true;
   } else if (letter == 'I') {
     InfoShown = !InfoShown;
     st.redraw = true;

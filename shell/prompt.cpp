@@ -2,13 +2,16 @@
 // first word selecting the command.
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/edit.h"
 #include "editor/textures.h"
 #include "gfx/gfx.h"
+#include "level/levels.h"
 #include "platform/files.h"
 #include "platform/replacefile.h"
 #include "shell/vek2.h"
@@ -315,6 +318,61 @@ void ExtractCommand(const char *lumpname, const char *rawname) {
   }
 }
 
+// One picture of level tens, units; false when it cannot be written.
+bool WriteLevelPicture(int tens, int units, const std::string &file, int size) {
+  ReadLevelData(tens, units);
+  printf("Writing a picture of MAP%d%d to \"%s\".\n", tens, units, file.c_str());
+  const bool ok = WriteMapPicture(file.c_str(), size);
+  ForgetLevelData();
+  Level = nullptr;
+  if (!ok) printf("[Cannot write the picture to \"%s\".]\n", file.c_str());
+  return ok;
+}
+
+// P <level> <file> [size]: a picture of the level's plan. With the level *,
+// one picture MAPxy.PNG of every level of the master directory, the file
+// name then being the folder (or a prefix) that the names are put after.
+void PictureCommand(const char *level, const char *file, const char *sizeText) {
+  if (!level) {
+    printf("[Level number argument missing.]\n");
+    return;
+  }
+  if (!file) {
+    printf("[Picture file name argument missing.]\n");
+    return;
+  }
+  const int size = sizeText ? DecimalValue(sizeText) : 2048;
+  if (size < 64 || size > 8192) {
+    printf("[The picture size must be between 64 and 8192.]\n");
+    return;
+  }
+  if (strcmp(level, "*") != 0) {
+    const int n = DecimalValue(level);
+    char name[16];
+    snprintf(name, sizeof name, "MAP%d%d", n / 10 % 10, n % 10);
+    if (n < 1 || n > 99 || !FindMasterDir(MasterDir, name)) {
+      printf("[Level %s not found.]\n", name);
+      return;
+    }
+    WriteLevelPicture(n / 10, n % 10, file, size);
+    return;
+  }
+  std::string prefix = file;
+  if (prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
+  std::vector<int> levels;
+  for (MasterDirEntry *e = MasterDir; e; e = e->next) {
+    const char *m = e->entry.name;
+    if (m[0] == 'M' && m[1] == 'A' && m[2] == 'P' && isdigit(uint8_t(m[3])) &&
+        isdigit(uint8_t(m[4])) && m[5] == '\0')
+      levels.push_back((m[3] - '0') * 10 + (m[4] - '0'));
+  }
+  for (int n : levels) {
+    char name[32];
+    snprintf(name, sizeof name, "MAP%d%d.PNG", n / 10, n % 10);
+    if (!WriteLevelPicture(n / 10, n % 10, prefix + name, size)) return;
+  }
+}
+
 bool Is(const char *word, const char *longName, const char *shortName) {
   return strcmp(word, longName) == 0 || (shortName && strcmp(word, shortName) == 0);
 }
@@ -373,6 +431,8 @@ void MainLoop() {
       SaveCommand(arg1, arg2);
     } else if (Is(com, "INSERT", "I")) {
       InsertCommand(arg1, arg2);
+    } else if (Is(com, "PICTURE", "P")) {
+      PictureCommand(arg1, arg2, arg2 ? words[3] : nullptr);
     } else if (Is(com, "XTRACT", "X") || Is(com, "EXTRACT", nullptr)) {
       ExtractCommand(arg1, arg2);
     } else {

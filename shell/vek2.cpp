@@ -48,6 +48,8 @@ int16_t DefaultFloorHeight = 0;
 int16_t DefaultCeilingHeight = 128;
 int16_t Select0 = 1;
 int16_t Reminder = 1;
+char *PlayCommand = const_cast<char *>("");
+int16_t PlaySkill = 0;
 
 int16_t UseMouse = 0;
 FILE *logfile = nullptr;
@@ -88,6 +90,8 @@ OptionDesc options[] = {
     {nullptr, "ceilheight", OPT_INTEGER, "Default ceiling height", nullptr, &DefaultCeilingHeight},
     {"s0", "select0", OPT_BOOLEAN, "Select 0 by default", "No default selection", &Select0},
     {nullptr, "reminder1", OPT_BOOLEAN, nullptr, nullptr, &Reminder},
+    {nullptr, "playcommand", OPT_STRING, nullptr, nullptr, &PlayCommand},
+    {nullptr, "playskill", OPT_INTEGER, nullptr, nullptr, &PlaySkill},
     {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 

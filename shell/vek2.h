@@ -39,6 +39,10 @@ extern int16_t DefaultFloorHeight;
 extern int16_t DefaultCeilingHeight;
 extern int16_t Select0;
 extern int16_t Reminder;
+// The engine that F6 runs: words with the placeholders {iwad}, {files},
+// {level} and {map}; empty for the first Doom engine found on the path.
+extern char *PlayCommand;
+extern int16_t PlaySkill;  // 1 to 5 passes -skill to that engine; 0 none
 
 // Not settable by options.
 extern int16_t UseMouse;   // set by the mouse layer when a driver is present

@@ -320,13 +320,13 @@ TEST_F(Editor, MenusAndTheMenuBar) {
   // A click left of File beeps; a click on Edit (x = 100) opens its menu,
   // whose second item adds a thing at the pointer. The Modes menu's fourth
   // item goes to the sectors, where Ins adds a sector; the Help menu's second
-  // item hides the info bar; File's Print shows the notice that waits for a
-  // key; an Alt key without a menu beeps.
+  // item hides the info bar; File's Print asks for the picture's file name,
+  // which Esc cancels; an Alt key without a menu beeps.
   Run("mouse 5 8 1\nmouse 5 300 0\nidle 2\n"
       "mouse 100 8 1\nkey 2\nmouse 100 300 0\nidle 2\n"
       "key Alt+M\nkey 4\nkey Ins\n"
       "key Alt+H\nkey 2\n"
-      "key Alt+F\nkey 3\nkey x\n"
+      "key Alt+F\nkey 3\nkey Esc\n"
       "key Alt+X\n"
       "key Esc\nkey y\n");
   ASSERT_EQ(NumThings, 3);
