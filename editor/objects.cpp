@@ -152,17 +152,15 @@ void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos) {
       ObjectsNeeded(OBJ_THINGS, 0);
       AppendRecord(Things, NumThings, "things");
       Thing &t = Things[NumThings - 1];
-      t.x = xpos;
-      t.y = ypos;
       if (templ >= 0) {
-        t.type = Things[templ].type;
-        t.angle = Things[templ].angle;
-        t.when = Things[templ].when;
+        t = Things[templ];
       } else {
         t.type = 3004;
         t.angle = 0;
         t.when = 0x07;
       }
+      t.x = xpos;
+      t.y = ypos;
       break;
     }
     case OBJ_LINEDEFS: {
@@ -170,11 +168,7 @@ void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos) {
       AppendRecord(LineDefs, NumLineDefs, "linedefs");
       LineDef &ld = LineDefs[NumLineDefs - 1];
       if (templ >= 0) {
-        ld.startVertex = LineDefs[templ].startVertex;
-        ld.endVertex = LineDefs[templ].endVertex;
-        ld.flags = LineDefs[templ].flags;
-        ld.type = LineDefs[templ].type;
-        ld.tag = LineDefs[templ].tag;
+        ld = LineDefs[templ];
       } else {
         // A placeholder: the editor asks for its two vertices at once.
         ld.startVertex = 0;
@@ -192,13 +186,7 @@ void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos) {
       AppendRecord(SideDefs, NumSideDefs, "sidedefs");
       SideDef &sd = SideDefs[NumSideDefs - 1];
       if (templ >= 0) {
-        const SideDef &t = SideDefs[templ];
-        sd.xOffset = t.xOffset;
-        sd.yOffset = t.yOffset;
-        CopyName(sd.upperTexture, t.upperTexture);
-        CopyName(sd.lowerTexture, t.lowerTexture);
-        CopyName(sd.normalTexture, t.normalTexture);
-        sd.sector = t.sector;
+        sd = SideDefs[templ];
       } else {
         sd.xOffset = 0;
         sd.yOffset = 0;
@@ -234,14 +222,7 @@ void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos) {
       AppendRecord(Sectors, NumSectors, "sectors");
       Sector &s = Sectors[NumSectors - 1];
       if (templ >= 0) {
-        const Sector &t = Sectors[templ];
-        s.floorHeight = t.floorHeight;
-        s.ceilingHeight = t.ceilingHeight;
-        CopyName(s.floorTexture, t.floorTexture);
-        CopyName(s.ceilingTexture, t.ceilingTexture);
-        s.light = t.light;
-        s.type = t.type;
-        s.tag = t.tag;
+        s = Sectors[templ];
       } else {
         s.floorHeight = DefaultFloorHeight;
         s.ceilingHeight = DefaultCeilingHeight;
