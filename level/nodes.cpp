@@ -2,7 +2,6 @@
 // itself is in nodebuild.cpp.
 #include "level/nodes.h"
 
-
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "memory/memory.h"
