@@ -6,7 +6,7 @@
 #include "editor/editobj.h"
 #include "level/levels.h"
 #include "memory/swapmem.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 
 int CheckStartingPos() {

@@ -5,7 +5,7 @@
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "memory/memory.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 int16_t StartVertexes = 0;  // NumVertexes when the sidedef counter was drawn

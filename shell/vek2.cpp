@@ -1,55 +1,17 @@
-// Start-up, settings from the configuration file and the command line, fatal
-// errors, the log and the sounds.
+// Start-up: the settings from the configuration file and the command line,
+// the log, the main and patch WADs, then the prompt.
 #include "shell/vek2.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx/gfx.h"
-#include "level/levels.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
 #include "platform/files.h"
-#include "platform/sound.h"
-#include "platform/system.h"
 #include "wad/wads.h"
-
-// ---- Settings -----------------------------------------------------------------
-int16_t Debug = 0;
-int16_t Quiet = 0;
-int16_t Quieter = 0;
-int16_t Expert = 0;
-int16_t SwapButtons = 0;
-char *MainWad = const_cast<char *>("DOOM2.WAD");
-char **PatchWads = nullptr;
-char *CfgFile = const_cast<char *>("VEK2.INI");
-int16_t InitialScale = 8;
-int16_t VideoMode = 2;
-char *BGIDriver = const_cast<char *>("VESA");
-int16_t FakeCursor = 0;
-int16_t CirrusCursor = 0;
-int16_t Colour2 = 0;
-int16_t InfoShown = 1;
-int16_t AdditiveSelBox = 0;
-int16_t SplitFactor = 8;
-int16_t MoveSpeed = 20;
-char *DefaultWallTexture = const_cast<char *>("GRAY4");
-char *DefaultUpperTexture = const_cast<char *>("ICKWALL2");
-char *DefaultLowerTexture = const_cast<char *>("GRAY1");
-char *DefaultFloorTexture = const_cast<char *>("FLOOR0_3");
-char *DefaultCeilingTexture = const_cast<char *>("FLAT18");
-int16_t DefaultFloorHeight = 0;
-int16_t DefaultCeilingHeight = 128;
-int16_t Select0 = 1;
-int16_t Reminder = 1;
-
-int16_t UseMouse = 0;
-FILE *logfile = nullptr;
 
 OptionDesc options[] = {
     {"d", "debug", OPT_BOOLEAN, "Debug mode ON", "Debug mode OFF", &Debug},
@@ -133,8 +95,6 @@ void AddListItem(OptionDesc *o, const char *text) {
   *list = AppendItemToList(*list, text);
   if (o->msgYes) printf("%s: %s.\n", o->msgYes, text);
 }
-
-bool InFatalError = false;
 
 }  // namespace
 
@@ -301,73 +261,6 @@ void FunnyMessage(FILE *where) {
       "*----------------------------------------------------------------------------*\n",
   };
   for (const char *line : lines) fputs(line, where);
-}
-
-void ProgError(const char *errstr, ...) {
-  va_list args;
-  if (InFatalError) {
-    // A second fatal error while the first one is being handled: report it
-    // and leave at once rather than cleaning up again.
-    printf("\nProgram Error: *** ");
-    va_start(args, errstr);
-    vprintf(errstr, args);
-    va_end(args);
-    printf(" ***\n");
-    fflush(nullptr);
-    _exit(5);
-  }
-  InFatalError = true;
-  Beep();
-  Beep();
-  if (GfxMode != 0) {
-    SleepSeconds(1);
-    TermGfx();
-  }
-  printf("\nProgram Error: *** ");
-  va_start(args, errstr);
-  vprintf(errstr, args);
-  va_end(args);
-  printf(" ***\n");
-  if (Debug == 1 && logfile) {
-    fprintf(logfile, "\nProgram Error: *** ");
-    va_start(args, errstr);
-    vfprintf(logfile, errstr, args);
-    va_end(args);
-    fprintf(logfile, " ***\n");
-  }
-  ForgetLevelData();
-  ForgetWTextureNames();
-  ForgetFTextureNames();
-  CloseWadFiles();
-  fflush(stdout);
-  exit(5);
-}
-
-void LogMessage(const char *logstr, ...) {
-  if (Debug != 1 || !logfile) return;
-  if (logstr[0] == ':') {
-    char stamp[25];
-    LocalTimeText(stamp);
-    fputs(stamp, logfile);
-  }
-  va_list args;
-  va_start(args, logstr);
-  vfprintf(logfile, logstr, args);
-  va_end(args);
-}
-
-void Beep() {
-  if (Quieter) return;
-  ToneOn(640);
-  DelayMs(100);
-  ToneOff();
-}
-
-void PlaySound(int16_t freq, int16_t msec) {
-  if (Quiet) return;
-  if (freq > 0) ToneOn(unsigned(freq));
-  DelayMs(msec > 0 ? unsigned(msec) : 0);
-  ToneOff();
 }
 
 int Vek2Main(int argc, char *argv[]) {

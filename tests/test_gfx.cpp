@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/objects.h"
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "level/levels.h"

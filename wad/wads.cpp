@@ -8,7 +8,7 @@
 
 #include "memory/memory.h"
 #include "platform/files.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 WadFileInfo *WadFileList = nullptr;
 MasterDirEntry *MasterDir = nullptr;
@@ -289,6 +289,14 @@ void OpenPatchWad(const char *filename) {
     target->entry = *dir;
   }
 }
+
+namespace {
+// A fatal error closes the WAD files last.
+const bool closeOnFatalError = [] {
+  OnFatalError(FATAL_CLOSE_FILES, CloseWadFiles);
+  return true;
+}();
+}  // namespace
 
 void CloseWadFiles() {
   while (MasterDir) {

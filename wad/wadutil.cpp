@@ -9,7 +9,7 @@
 #include "memory/memory.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "wad/wads.h"
 
 namespace {
