@@ -4,9 +4,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "memory/memory.h"
 #include "memory/swapmem.h"
@@ -61,6 +64,33 @@ char *CopyText(const char *text) {
   return copy;
 }
 
+// The texts copied into string settings. A setting given again releases the
+// copy it held (the defaults are the program's own texts and stay).
+std::vector<char *> settingCopies;
+
+void ReplaceSetting(char **setting, const char *text) {
+  char *old = *setting;
+  *setting = CopyText(text);
+  settingCopies.push_back(*setting);
+  auto it = std::find(settingCopies.begin(), settingCopies.end(), old);
+  if (it != settingCopies.end()) {
+    settingCopies.erase(it);
+    FreeMemory(old);
+  }
+}
+
+// A fatal error in the configuration file, which is closed first.
+[[noreturn]] void ConfigError(FILE *cfg, const char *format, ...) VEK2_PRINTF(2, 3);
+void ConfigError(FILE *cfg, const char *format, ...) {
+  fclose(cfg);
+  char message[2200];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  ProgError("%s", message);
+}
+
 bool IsBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The entry whose long name (or, when allowed, short name) equals the text
@@ -86,7 +116,7 @@ void SetInteger(OptionDesc *o, const char *text) {
 }
 
 void SetString(OptionDesc *o, const char *text) {
-  *static_cast<char **>(o->dataPtr) = CopyText(text);
+  ReplaceSetting(static_cast<char **>(o->dataPtr), text);
   if (o->msgYes) printf("%s: %s.\n", o->msgYes, text);
 }
 
@@ -164,18 +194,18 @@ void ParseConfigFileOptions(const char *filename) {
     while (IsBlank(*key)) key++;
     char *p = key;
     while (*p && *p != '=' && !IsBlank(*p)) p++;
-    if (*p == '\0') ProgError("invalid line in %s (ends prematurely)", filename);
+    if (*p == '\0') ConfigError(cfg, "invalid line in %s (ends prematurely)", filename);
     if (IsBlank(*p)) {
       *p++ = '\0';
       while (IsBlank(*p)) p++;
-      if (*p != '=') ProgError("invalid line in %s (no '=')", filename);
+      if (*p != '=') ConfigError(cfg, "invalid line in %s (no '=')", filename);
     }
     *p++ = '\0';  // the '='
     while (IsBlank(*p)) p++;
     char *value = p;
 
     OptionDesc *o = FindOption(key, false);
-    if (!o) ProgError("Invalid option in %s: \"%s\"", filename, key);
+    if (!o) ConfigError(cfg, "Invalid option in %s: \"%s\"", filename, key);
     switch (o->optType) {
       case OPT_BOOLEAN:
         if (!strcasecmp(value, "yes") || !strcasecmp(value, "true") || !strcasecmp(value, "on") ||
@@ -185,7 +215,7 @@ void ParseConfigFileOptions(const char *filename) {
                  !strcasecmp(value, "off") || !strcasecmp(value, "0"))
           SetFlag(o, 0);
         else
-          ProgError("invalid value for option %s: \"%s\"", key, value);
+          ConfigError(cfg, "invalid value for option %s: \"%s\"", key, value);
         break;
       case OPT_INTEGER: SetInteger(o, value); break;
       case OPT_STRING: SetString(o, value); break;
@@ -205,7 +235,7 @@ void ParseConfigFileOptions(const char *filename) {
         }
         break;
       }
-      default: ProgError("unknown option type (BUG!)");
+      default: ConfigError(cfg, "unknown option type (BUG!)");
     }
   }
   fclose(cfg);
@@ -270,7 +300,7 @@ int Vek2Main(int argc, char *argv[]) {
   InitSwap();
   for (int i = 0; i + 1 < argc; i++)
     if (strcmp(argv[i], "-config") == 0) {
-      CfgFile = CopyText(argv[i + 1]);
+      ReplaceSetting(&CfgFile, argv[i + 1]);
       break;
     }
   ParseConfigFileOptions(CfgFile);

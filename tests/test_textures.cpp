@@ -104,8 +104,8 @@ class TexturesTest : public ::testing::Test {
     setenv("VEK2_VIDEO", "headless", 1);
     if (!freedoom) freedoom = new WadLumps(Freedoom2());
     if (!WadFileList) {
-      OpenMainWad(strdup(Freedoom2().c_str()));
-      OpenPatchWad(strdup(BuildMalformed().c_str()));
+      OpenMainWad(Freedoom2().c_str());
+      OpenPatchWad(BuildMalformed().c_str());
     }
     if (GfxMode == 0) InitGfx();
   }
@@ -458,7 +458,7 @@ void DrawMalformedTextures() {
   w.Add("PATCHOK", pic);
   std::string path = MakeTempDir("badtex") + "/BADTEX.WAD";
   w.Write(path, "PWAD");
-  OpenPatchWad(strdup(path.c_str()));
+  OpenPatchWad(path.c_str());
   FillScreen();
   DisplayWallTexture(kPx, kPy, kPx2, kPy2, "BADPATCH");
   EXPECT_EQ(ScreenGetPixel(kPx + 3, kPy + 4), 77);
