@@ -9,7 +9,7 @@
 #include "editor/objects.h"
 #include "gfx/gfx.h"
 #include "level/levels.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "wad/wads.h"
 
 namespace {

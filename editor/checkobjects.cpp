@@ -18,7 +18,7 @@
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 
 namespace {

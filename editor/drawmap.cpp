@@ -9,7 +9,7 @@
 #include "level/levels.h"
 #include "memory/swapmem.h"
 #include "platform/heap.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "vocab/names.h"
 #include "vocab/things.h"
 

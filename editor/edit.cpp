@@ -10,7 +10,7 @@
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "level/levels.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 

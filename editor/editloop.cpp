@@ -20,7 +20,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 

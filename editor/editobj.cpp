@@ -11,7 +11,7 @@
 #include "editor/textures.h"
 #include "level/levels.h"
 #include "memory/swapmem.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 #include "vocab/names.h"
 #include "vocab/things.h"

@@ -10,7 +10,7 @@
 #include "level/levels.h"
 #include "memory/swapmem.h"
 #include "platform/keyboard.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "vocab/names.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "level/levels.h"
 #include "memory/swapmem.h"
 #include "platform/files.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 #include "vocab/things.h"
 #include "wad/wads.h"

@@ -6,6 +6,7 @@
 // Residency: any allocation may swap out or move the level arrays, so every
 // step names the arrays it touches with ObjectsNeeded and indexes them through
 // their globals again after anything that allocates.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -15,7 +16,7 @@
 #include "level/levels.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -32,26 +33,6 @@ struct Scratch {
   Scratch &operator=(const Scratch &) = delete;
   T &operator[](size_t i) { return p[i]; }
 };
-
-// Copies a name of at most 8 characters, padding it with NULs. The source is
-// a text or a name field, which has no terminator when 8 characters long.
-void CopyName(char dst[8], const char *src) {
-  size_t i = 0;
-  for (; i < 8 && src[i]; i++) dst[i] = src[i];
-  for (; i < 8; i++) dst[i] = '\0';
-}
-
-// Grows an array by one record, which becomes number count - 1. The count
-// changes only once the block has its new size, so that a swap-out during the
-// allocation writes exactly the records the block holds.
-template <typename T>
-void AppendRecord(T *&array, int16_t &count, const char *what) {
-  if (count >= INT16_MAX) ProgError("cannot add more %s: a level holds at most 32767", what);
-  const size_t size = size_t(count + 1) * sizeof(T);
-  array = static_cast<T *>(count > 0 ? ResizeFarMemory(array, size) : GetFarMemory(size));
-  count++;
-  std::memset(&array[count - 1], 0, sizeof(T));
-}
 
 // Drops the records whose flag is set, keeping the order of the others and
 // shrinking the block (freed at 0 records). map receives the new number of
@@ -145,117 +126,11 @@ void MapCentre(int16_t *xpos, int16_t *ypos) {
 
 // ---- Inserting --------------------------------------------------------------
 
-void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos) {
-  MadeChanges = 1;
-  switch (objtype) {
-    case OBJ_THINGS: {
-      ObjectsNeeded(OBJ_THINGS, 0);
-      AppendRecord(Things, NumThings, "things");
-      Thing &t = Things[NumThings - 1];
-      t.x = xpos;
-      t.y = ypos;
-      if (templ >= 0) {
-        t.type = Things[templ].type;
-        t.angle = Things[templ].angle;
-        t.when = Things[templ].when;
-      } else {
-        t.type = 3004;
-        t.angle = 0;
-        t.when = 0x07;
-      }
-      break;
-    }
-    case OBJ_LINEDEFS: {
-      ObjectsNeeded(OBJ_LINEDEFS, 0);
-      AppendRecord(LineDefs, NumLineDefs, "linedefs");
-      LineDef &ld = LineDefs[NumLineDefs - 1];
-      if (templ >= 0) {
-        ld.startVertex = LineDefs[templ].startVertex;
-        ld.endVertex = LineDefs[templ].endVertex;
-        ld.flags = LineDefs[templ].flags;
-        ld.type = LineDefs[templ].type;
-        ld.tag = LineDefs[templ].tag;
-      } else {
-        // A placeholder: the editor asks for its two vertices at once.
-        ld.startVertex = 0;
-        ld.endVertex = int16_t(NumVertexes - 1);
-        ld.flags = 1;  // impassable
-        ld.type = 0;
-        ld.tag = 0;
-      }
-      ld.sideDef1 = -1;
-      ld.sideDef2 = -1;
-      break;
-    }
-    case OBJ_SIDEDEFS: {
-      ObjectsNeeded(OBJ_SIDEDEFS, 0);
-      AppendRecord(SideDefs, NumSideDefs, "sidedefs");
-      SideDef &sd = SideDefs[NumSideDefs - 1];
-      if (templ >= 0) {
-        const SideDef &t = SideDefs[templ];
-        sd.xOffset = t.xOffset;
-        sd.yOffset = t.yOffset;
-        CopyName(sd.upperTexture, t.upperTexture);
-        CopyName(sd.lowerTexture, t.lowerTexture);
-        CopyName(sd.normalTexture, t.normalTexture);
-        sd.sector = t.sector;
-      } else {
-        sd.xOffset = 0;
-        sd.yOffset = 0;
-        CopyName(sd.upperTexture, "-");
-        CopyName(sd.lowerTexture, "-");
-        CopyName(sd.normalTexture, DefaultWallTexture);
-        sd.sector = int16_t(NumSectors - 1);
-      }
-      MadeMapChanges = 1;
-      break;
-    }
-    case OBJ_VERTEXES: {
-      ObjectsNeeded(OBJ_VERTEXES, 0);
-      AppendRecord(Vertexes, NumVertexes, "vertices");
-      Vertex &v = Vertexes[NumVertexes - 1];
-      if (templ == -2) {
-        // Split points of the node builder: exact, and the map is not changed.
-        v.x = xpos;
-        v.y = ypos;
-        break;
-      }
-      v.x = int16_t(xpos & ~7);
-      v.y = int16_t(ypos & ~7);
-      if (v.x < MapMinX) MapMinX = v.x;
-      if (v.x > MapMaxX) MapMaxX = v.x;
-      if (v.y < MapMinY) MapMinY = v.y;
-      if (v.y > MapMaxY) MapMaxY = v.y;
-      MadeMapChanges = 1;
-      break;
-    }
-    case OBJ_SECTORS: {
-      ObjectsNeeded(OBJ_SECTORS, 0);
-      AppendRecord(Sectors, NumSectors, "sectors");
-      Sector &s = Sectors[NumSectors - 1];
-      if (templ >= 0) {
-        const Sector &t = Sectors[templ];
-        s.floorHeight = t.floorHeight;
-        s.ceilingHeight = t.ceilingHeight;
-        CopyName(s.floorTexture, t.floorTexture);
-        CopyName(s.ceilingTexture, t.ceilingTexture);
-        s.light = t.light;
-        s.type = t.type;
-        s.tag = t.tag;
-      } else {
-        s.floorHeight = DefaultFloorHeight;
-        s.ceilingHeight = DefaultCeilingHeight;
-        CopyName(s.floorTexture, DefaultFloorTexture);
-        CopyName(s.ceilingTexture, DefaultCeilingTexture);
-        s.light = 255;
-        s.type = 0;
-        s.tag = 0;
-      }
-      break;
-    }
-    default:
-      Beep();
-      break;
+void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius) {
+  for (int16_t n = 0; n < sides; n++) {
+    const double a = n * 6.2832 / sides;
+    InsertObject(OBJ_VERTEXES, -1, int16_t(centerx + int32_t(radius * std::cos(a))),
+                 int16_t(centery + int32_t(radius * std::sin(a))));
   }
 }
 

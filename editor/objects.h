@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "level/levels.h"  // InsertObject and IsLineDefInside
+
 // One node of a selection list; newest first, each number at most once.
 struct SelectionList {
   SelectionList *next;
@@ -33,14 +35,13 @@ SelPtr SelectObjectsInBox(int16_t objtype, int16_t x0, int16_t y0, int16_t x1, i
 // erases it. Linedefs and sectors also highlight their tagged partners in
 // light red.
 void HighlightObject(int16_t objtype, int16_t objnum, int16_t color);
-// 1 if the linedef touches the box (x0 <= x1, y0 <= y1, edges included).
-// LineDefs and Vertexes must be resident.
-int IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
 // ---- Creating, deleting, copying and moving --------------------------------
-// Appends one object of the type: a fresh one when templ < 0, else a copy of
-// object templ. Vertices go exactly to (x, y) with templ -2, else snapped.
-void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos);
+// (InsertObject is the level's own, in level/levels.h.)
+
+// Inserts sides vertices on the circle of the radius around the centre,
+// counter-clockwise from east.
+void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius);
 void DeleteObject(int16_t objtype, int16_t objnum);
 // Deletes every listed object with what depends on it, renumbering the rest;
 // the list is emptied.

@@ -20,7 +20,7 @@
 #include "memory/memory.h"
 #include "platform/files.h"
 #include "platform/video.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 

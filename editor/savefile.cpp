@@ -13,7 +13,7 @@
 #include "memory/memory.h"
 #include "platform/files.h"
 #include "platform/replacefile.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 

@@ -17,7 +17,7 @@
 #include "memory/memory.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 

@@ -7,7 +7,7 @@
 #include "gfx/gfx.h"
 #include "level/levels.h"
 #include "memory/swapmem.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 

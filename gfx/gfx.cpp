@@ -6,11 +6,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "editor/objects.h"
 #include "gfx/mouse.h"
-#include "level/levels.h"
 #include "memory/memory.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 #include "wad/wads.h"
 
 int16_t GfxMode = 0;
@@ -108,6 +107,19 @@ void TermGfx() {
   ScreenClose();
   GfxMode = 0;
 }
+
+namespace {
+// A fatal error in graphics mode leaves the picture for a second, then goes
+// back to text mode to print its message.
+const bool leaveOnFatalError = [] {
+  OnFatalError(FATAL_LEAVE_SCREEN, [] {
+    if (GfxMode == 0) return;
+    SleepSeconds(1);
+    TermGfx();
+  });
+  return true;
+}();
+}  // namespace
 
 int SwitchToVGA256() {
   if (GfxMode <= 0 || lowResDriver == SCR_VGA) return 0;
@@ -286,14 +298,6 @@ int16_t ComputeAngle(int16_t dx, int16_t dy) {
 
 int16_t ComputeDist(int16_t dx, int16_t dy) {
   return int16_t(Trunc(std::hypot(double(dx), double(dy)) + 0.5));
-}
-
-void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius) {
-  for (int16_t n = 0; n < sides; n++) {
-    const double a = n * 6.2832 / sides;
-    InsertObject(OBJ_VERTEXES, -1, int16_t(centerx + Trunc(radius * std::cos(a))),
-                 int16_t(centery + Trunc(radius * std::sin(a))));
-  }
 }
 
 void RotateAndScaleCoords(int16_t *x, int16_t *y, double angle, double scale) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 // Colour numbers of the classic PC palette; translated to the game's palette
 // in 256-colour modes.
@@ -44,5 +44,4 @@ void DrawPointer(int rulers);
 
 int16_t ComputeAngle(int16_t dx, int16_t dy);
 int16_t ComputeDist(int16_t dx, int16_t dy);
-void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius);
 void RotateAndScaleCoords(int16_t *x, int16_t *y, double angle, double scale);

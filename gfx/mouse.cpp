@@ -3,7 +3,7 @@
 
 #include "gfx/gfx.h"
 #include "platform/mousedrv.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 void CheckMouseDriver() { UseMouse = MouseDriverReset() == 0xFFFF ? 1 : 0; }
 

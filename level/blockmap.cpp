@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/objects.h"
 #include "level/levels.h"
 #include "level/lumpwriter.h"
 #include "memory/memory.h"

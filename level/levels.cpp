@@ -6,6 +6,7 @@
 
 #include "memory/memory.h"
 #include "memory/swapmem.h"
+#include "platform/services.h"
 
 MasterDirEntry *Level = nullptr;
 Thing *Things = nullptr;
@@ -52,6 +53,27 @@ void ForgetNameList(char **&list, int16_t &count) {
 
 }  // namespace
 
+namespace {
+// Swapping moves the five arrays through these.
+const bool arraysRegistered = [] {
+  RegisterSwapArray(0, {OBJ_THINGS, &NumThings, THING_SIZE, [] { return static_cast<void *>(Things); },
+                        [](void *p) { Things = static_cast<Thing *>(p); }});
+  RegisterSwapArray(1, {OBJ_LINEDEFS, &NumLineDefs, LINEDEF_SIZE,
+                        [] { return static_cast<void *>(LineDefs); },
+                        [](void *p) { LineDefs = static_cast<LineDef *>(p); }});
+  RegisterSwapArray(2, {OBJ_SIDEDEFS, &NumSideDefs, SIDEDEF_SIZE,
+                        [] { return static_cast<void *>(SideDefs); },
+                        [](void *p) { SideDefs = static_cast<SideDef *>(p); }});
+  RegisterSwapArray(3, {OBJ_VERTEXES, &NumVertexes, VERTEX_SIZE,
+                        [] { return static_cast<void *>(Vertexes); },
+                        [](void *p) { Vertexes = static_cast<Vertex *>(p); }});
+  RegisterSwapArray(4, {OBJ_SECTORS, &NumSectors, SECTOR_SIZE,
+                        [] { return static_cast<void *>(Sectors); },
+                        [](void *p) { Sectors = static_cast<Sector *>(p); }});
+  return true;
+}();
+}  // namespace
+
 void ForgetLevelData() {
   ForgetArray(Things, NumThings, ThingsH);
   ForgetArray(Vertexes, NumVertexes, VertexesH);
@@ -63,6 +85,18 @@ void ForgetLevelData() {
 }
 
 void ForgetWTextureNames() { ForgetNameList(WTexture, NumWTexture); }
+
+namespace {
+// A fatal error releases the level and the name lists.
+const bool releaseOnFatalError = [] {
+  OnFatalError(FATAL_RELEASE_LEVEL, [] {
+    ForgetLevelData();
+    ForgetWTextureNames();
+    ForgetFTextureNames();
+  });
+  return true;
+}();
+}  // namespace
 
 void ForgetFTextureNames() { ForgetNameList(FTexture, NumFTexture); }
 

@@ -252,6 +252,17 @@ extern int16_t NumNodes;
 extern int16_t MapMinX, MapMinY, MapMaxX, MapMaxY;
 extern int16_t MadeChanges;     // the level differs from what was read or saved
 extern int16_t MadeMapChanges;  // the geometry changed: rebuild BSP data on saving
+// ---- Objects entering the level, and linedefs in a box ----------------------
+// Appends one object of the type: a fresh one when templ < 0, else a copy of
+// object templ. Vertices go exactly to (x, y) with templ -2, else snapped.
+// With DeleteObject and DeleteObjects (editor/objects.h), the only way
+// objects are added: the editor and the node builder both use it.
+void InsertObject(int16_t objtype, int16_t templ, int16_t xpos, int16_t ypos);
+
+// 1 if the linedef touches the box (x0 <= x1, y0 <= y1, edges included): for
+// picking and for the BLOCKMAP. LineDefs and Vertexes must be resident.
+int IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
 // Reading renumbered a vertex that linedefs use (an unused one stood before
 // it): the file's VERTEXES and BSP data no longer match the linedefs.
 extern int16_t VertexesRenumbered;

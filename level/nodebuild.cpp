@@ -50,13 +50,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/objects.h"
 #include "gfx/gfx.h"
 #include "level/nodekernel.h"
 #include "level/nodes.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 

@@ -2,12 +2,10 @@
 // itself is in nodebuild.cpp.
 #include "level/nodes.h"
 
-#include <initializer_list>
-
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "memory/memory.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 int16_t StartVertexes = 0;  // NumVertexes when the sidedef counter was drawn
@@ -26,24 +24,6 @@ void StoreInSegList(Seg *seg, Seg **head, Seg **tail) {
     *head = seg;
   *tail = seg;
   seg->next = nullptr;
-}
-
-void ComputeBoundingBox(Seg *seglist, int16_t *minx, int16_t *maxx, int16_t *miny,
-                        int16_t *maxy) {
-  int16_t ax = 32767, bx = -32767, ay = 32767, by = -32767;
-  for (Seg *s = seglist; s; s = s->next) {
-    for (int16_t v : {s->startVertex, s->endVertex}) {
-      const Vertex &p = Vertexes[v];
-      if (p.x < ax) ax = p.x;
-      if (p.x > bx) bx = p.x;
-      if (p.y < ay) ay = p.y;
-      if (p.y > by) by = p.y;
-    }
-  }
-  *minx = ax;
-  *maxx = bx;
-  *miny = ay;
-  *maxy = by;
 }
 
 int16_t CreateSSector(Seg *seglist) {

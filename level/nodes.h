@@ -39,10 +39,6 @@ int ComputeIntersection(int16_t *outx, int16_t *outy, Seg *part, Seg *seg);
 // Appends the seg to the list and ends the list after it.
 void StoreInSegList(Seg *seg, Seg **head, Seg **tail);
 
-// The box around both vertices of every seg of the list.
-void ComputeBoundingBox(Seg *seglist, int16_t *minx, int16_t *maxx, int16_t *miny,
-                        int16_t *maxy);
-
 // Makes the list a new sub-sector at the end of SSectors, its segs appended to
 // Segs; returns the sub-sector's number.
 int16_t CreateSSector(Seg *seglist);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/objects.h"
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "level/levels.h"
@@ -19,7 +18,7 @@
 #include "memory/memory.h"
 #include "memory/swapmem.h"
 #include "platform/replacefile.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "ui/menus.h"
 #include "wad/wads.h"
 

@@ -5,7 +5,7 @@
 
 #include "memory/swapmem.h"
 #include "platform/heap.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <map>
 
-#include "level/levels.h"
 #include "memory/memory.h"
 #include "platform/tempfile.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 int16_t NeedThings = 0, NeedLineDefs = 0, NeedSideDefs = 0, NeedVertexes = 0, NeedSectors = 0;
 char ThingsH[SWAP_NAME_SIZE] = "...";
@@ -24,41 +23,25 @@ namespace {
 enum { THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SECTORS, NUM_ARRAYS };
 
 struct SwapSlot {
-  int16_t *count;
-  size_t recordSize;
   int16_t *need;
   char *name;
 };
 
 const SwapSlot slots[NUM_ARRAYS] = {
-    {&NumThings, THING_SIZE, &NeedThings, ThingsH},
-    {&NumLineDefs, LINEDEF_SIZE, &NeedLineDefs, LineDefsH},
-    {&NumSideDefs, SIDEDEF_SIZE, &NeedSideDefs, SideDefsH},
-    {&NumVertexes, VERTEX_SIZE, &NeedVertexes, VertexesH},
-    {&NumSectors, SECTOR_SIZE, &NeedSectors, SectorsH},
+    {&NeedThings, ThingsH},     {&NeedLineDefs, LineDefsH}, {&NeedSideDefs, SideDefsH},
+    {&NeedVertexes, VertexesH}, {&NeedSectors, SectorsH},
 };
 
-void *ArrayOf(int i) {
-  switch (i) {
-    case THINGS: return Things;
-    case LINEDEFS: return LineDefs;
-    case SIDEDEFS: return SideDefs;
-    case VERTEXES: return Vertexes;
-    default: return Sectors;
-  }
-}
+// The arrays themselves, as the level registered them; none before that.
+SwapArray arrays[NUM_ARRAYS] = {};
 
-void SetArray(int i, void *p) {
-  switch (i) {
-    case THINGS: Things = static_cast<Thing *>(p); break;
-    case LINEDEFS: LineDefs = static_cast<LineDef *>(p); break;
-    case SIDEDEFS: SideDefs = static_cast<SideDef *>(p); break;
-    case VERTEXES: Vertexes = static_cast<Vertex *>(p); break;
-    default: Sectors = static_cast<Sector *>(p); break;
-  }
-}
+void *ArrayOf(int i) { return arrays[i].get ? arrays[i].get() : nullptr; }
 
-size_t ArrayBytes(int i) { return size_t(*slots[i].count) * slots[i].recordSize; }
+void SetArray(int i, void *p) { arrays[i].set(p); }
+
+int16_t CountOf(int i) { return arrays[i].count ? *arrays[i].count : 0; }
+
+size_t ArrayBytes(int i) { return size_t(CountOf(i)) * arrays[i].recordSize; }
 
 bool SwappedOut(const char *name) { return std::strcmp(name, "...") != 0; }
 
@@ -86,6 +69,11 @@ bool freeing = false;
 
 }  // namespace
 
+void RegisterSwapArray(int slot, const SwapArray &array) {
+  if (slot < 0 || slot >= NUM_ARRAYS) ProgError("bad swap array slot %d (BUG!)", slot);
+  arrays[slot] = array;
+}
+
 void InitSwap() {
   for (const SwapSlot &s : slots) {
     ClearName(s.name);
@@ -97,16 +85,9 @@ void ObjectsNeeded(int objtype, ...) {
   for (const SwapSlot &s : slots) *s.need = 0;
   va_list args;
   va_start(args, objtype);
-  for (int code = objtype; code > 0; code = va_arg(args, int)) {
-    switch (code) {
-      case OBJ_THINGS: NeedThings = 1; break;
-      case OBJ_LINEDEFS: NeedLineDefs = 1; break;
-      case OBJ_SIDEDEFS: NeedSideDefs = 1; break;
-      case OBJ_VERTEXES: NeedVertexes = 1; break;
-      case OBJ_SECTORS: NeedSectors = 1; break;
-      default: break;
-    }
-  }
+  for (int code = objtype; code > 0; code = va_arg(args, int))
+    for (int i = 0; i < NUM_ARRAYS; i++)
+      if (arrays[i].get && arrays[i].objtype == code) *slots[i].need = 1;
   va_end(args);
   SwapInObjects();
 }
@@ -114,7 +95,7 @@ void ObjectsNeeded(int objtype, ...) {
 void SwapInObjects() {
   for (int i = 0; i < NUM_ARRAYS; i++) {
     const SwapSlot &s = slots[i];
-    if (*s.need && *s.count > 0 && !ArrayOf(i)) SetArray(i, SwapIn(s.name, ArrayBytes(i)));
+    if (*s.need && CountOf(i) > 0 && !ArrayOf(i)) SetArray(i, SwapIn(s.name, ArrayBytes(i)));
   }
 }
 
@@ -123,7 +104,7 @@ void FreeSomeMemoryKeeping(const void *block) {
   freeing = true;
   for (int i = NUM_ARRAYS - 1; i >= 0; i--) {
     void *array = ArrayOf(i);
-    if (*slots[i].count > 0 && array && array != block) {
+    if (CountOf(i) > 0 && array && array != block) {
       SwapOut(array, slots[i].name, ArrayBytes(i));
       SetArray(i, nullptr);
     }

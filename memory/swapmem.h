@@ -20,6 +20,21 @@ extern int16_t NeedThings, NeedLineDefs, NeedSideDefs, NeedVertexes, NeedSectors
 extern char ThingsH[SWAP_NAME_SIZE], LineDefsH[SWAP_NAME_SIZE], SideDefsH[SWAP_NAME_SIZE],
     VertexesH[SWAP_NAME_SIZE], SectorsH[SWAP_NAME_SIZE];
 
+// One of the level's arrays as swapping sees it: the OBJ_ code that names it
+// in ObjectsNeeded, its record count and size, and the access to its global
+// pointer. The level registers its five arrays, in the order things,
+// linedefs, sidedefs, vertices, sectors (slots 0 to 4, matching NeedThings to
+// NeedSectors and ThingsH to SectorsH), when the program starts; swapping
+// thus knows nothing of the level's types, and moves nothing before that.
+struct SwapArray {
+  int objtype;
+  const int16_t *count;
+  size_t recordSize;
+  void *(*get)();
+  void (*set)(void *);
+};
+void RegisterSwapArray(int slot, const SwapArray &array);
+
 void InitSwap();
 // Takes a list of object type codes ended by 0, e.g.
 // ObjectsNeeded(OBJ_LINEDEFS, OBJ_VERTEXES, 0). Codes other than the five of

@@ -9,7 +9,7 @@
 #include "platform/script.h"
 #include "platform/system.h"
 #include "platform/video.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 

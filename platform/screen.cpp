@@ -348,7 +348,6 @@ void ScreenColourRGB(int index, uint8_t rgb[3]) {
 void ScreenSetColor(int c) { colour = c & colourMask; }
 int ScreenGetColor() { return colour; }
 void ScreenSetBackground(int c) { background = c & colourMask; }
-int ScreenGetBackground() { return background; }
 void ScreenSetWriteMode(int mode) { writeMode = mode == SCR_XOR ? SCR_XOR : SCR_COPY; }
 int ScreenGetWriteMode() { return writeMode; }
 void ScreenSetLineWidth(int w) { lineWidth = w == SCR_THICK_WIDTH ? SCR_THICK_WIDTH : SCR_NORMAL_WIDTH; }

@@ -67,7 +67,6 @@ void ScreenColourRGB(int index, uint8_t rgb[3]);
 void ScreenSetColor(int colour);
 int ScreenGetColor();
 void ScreenSetBackground(int colour);  // the colour that clearing fills with
-int ScreenGetBackground();
 void ScreenSetWriteMode(int mode);    // SCR_COPY or SCR_XOR
 int ScreenGetWriteMode();
 void ScreenSetLineWidth(int width);   // SCR_NORMAL_WIDTH or SCR_THICK_WIDTH

@@ -14,7 +14,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/system.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 

@@ -17,8 +17,6 @@
 #include "shell/vek2.h"
 #include "wad/wads.h"
 
-int16_t curlev = 0;
-
 namespace {
 
 constexpr int kLineSize = 120;  // a command line holds at most 119 characters

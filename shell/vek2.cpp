@@ -1,58 +1,21 @@
-// Start-up, settings from the configuration file and the command line, fatal
-// errors, the log and the sounds.
+// Start-up: the settings from the configuration file and the command line,
+// the log, the main and patch WADs, then the prompt.
 #include "shell/vek2.h"
 
 #include <strings.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "editor/edit.h"
-#include "gfx/gfx.h"
-#include "level/levels.h"
 #include "memory/memory.h"
 #include "memory/swapmem.h"
 #include "platform/files.h"
-#include "platform/sound.h"
-#include "platform/system.h"
 #include "wad/wads.h"
-
-// ---- Settings -----------------------------------------------------------------
-int16_t Debug = 0;
-int16_t Quiet = 0;
-int16_t Quieter = 0;
-int16_t Expert = 0;
-int16_t SwapButtons = 0;
-char *MainWad = const_cast<char *>("DOOM2.WAD");
-char **PatchWads = nullptr;
-char *CfgFile = const_cast<char *>("VEK2.INI");
-int16_t InitialScale = 8;
-int16_t VideoMode = 2;
-char *BGIDriver = const_cast<char *>("VESA");
-int16_t FakeCursor = 0;
-int16_t CirrusCursor = 0;
-int16_t Colour2 = 0;
-int16_t InfoShown = 1;
-int16_t AdditiveSelBox = 0;
-int16_t SplitFactor = 8;
-int16_t MoveSpeed = 20;
-char *DefaultWallTexture = const_cast<char *>("GRAY4");
-char *DefaultUpperTexture = const_cast<char *>("ICKWALL2");
-char *DefaultLowerTexture = const_cast<char *>("GRAY1");
-char *DefaultFloorTexture = const_cast<char *>("FLOOR0_3");
-char *DefaultCeilingTexture = const_cast<char *>("FLAT18");
-int16_t DefaultFloorHeight = 0;
-int16_t DefaultCeilingHeight = 128;
-int16_t Select0 = 1;
-int16_t Reminder = 1;
-char *PlayCommand = const_cast<char *>("");
-int16_t PlaySkill = 0;
-
-int16_t UseMouse = 0;
-FILE *logfile = nullptr;
 
 OptionDesc options[] = {
     {"d", "debug", OPT_BOOLEAN, "Debug mode ON", "Debug mode OFF", &Debug},
@@ -104,6 +67,33 @@ char *CopyText(const char *text) {
   return copy;
 }
 
+// The texts copied into string settings. A setting given again releases the
+// copy it held (the defaults are the program's own texts and stay).
+std::vector<char *> settingCopies;
+
+void ReplaceSetting(char **setting, const char *text) {
+  char *old = *setting;
+  *setting = CopyText(text);
+  settingCopies.push_back(*setting);
+  auto it = std::find(settingCopies.begin(), settingCopies.end(), old);
+  if (it != settingCopies.end()) {
+    settingCopies.erase(it);
+    FreeMemory(old);
+  }
+}
+
+// A fatal error in the configuration file, which is closed first.
+[[noreturn]] void ConfigError(FILE *cfg, const char *format, ...) VEK2_PRINTF(2, 3);
+void ConfigError(FILE *cfg, const char *format, ...) {
+  fclose(cfg);
+  char message[2200];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  ProgError("%s", message);
+}
+
 bool IsBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The entry whose long name (or, when allowed, short name) equals the text
@@ -129,7 +119,7 @@ void SetInteger(OptionDesc *o, const char *text) {
 }
 
 void SetString(OptionDesc *o, const char *text) {
-  *static_cast<char **>(o->dataPtr) = CopyText(text);
+  ReplaceSetting(static_cast<char **>(o->dataPtr), text);
   if (o->msgYes) printf("%s: %s.\n", o->msgYes, text);
 }
 
@@ -138,8 +128,6 @@ void AddListItem(OptionDesc *o, const char *text) {
   *list = AppendItemToList(*list, text);
   if (o->msgYes) printf("%s: %s.\n", o->msgYes, text);
 }
-
-bool InFatalError = false;
 
 }  // namespace
 
@@ -209,18 +197,18 @@ void ParseConfigFileOptions(const char *filename) {
     while (IsBlank(*key)) key++;
     char *p = key;
     while (*p && *p != '=' && !IsBlank(*p)) p++;
-    if (*p == '\0') ProgError("invalid line in %s (ends prematurely)", filename);
+    if (*p == '\0') ConfigError(cfg, "invalid line in %s (ends prematurely)", filename);
     if (IsBlank(*p)) {
       *p++ = '\0';
       while (IsBlank(*p)) p++;
-      if (*p != '=') ProgError("invalid line in %s (no '=')", filename);
+      if (*p != '=') ConfigError(cfg, "invalid line in %s (no '=')", filename);
     }
     *p++ = '\0';  // the '='
     while (IsBlank(*p)) p++;
     char *value = p;
 
     OptionDesc *o = FindOption(key, false);
-    if (!o) ProgError("Invalid option in %s: \"%s\"", filename, key);
+    if (!o) ConfigError(cfg, "Invalid option in %s: \"%s\"", filename, key);
     switch (o->optType) {
       case OPT_BOOLEAN:
         if (!strcasecmp(value, "yes") || !strcasecmp(value, "true") || !strcasecmp(value, "on") ||
@@ -230,7 +218,7 @@ void ParseConfigFileOptions(const char *filename) {
                  !strcasecmp(value, "off") || !strcasecmp(value, "0"))
           SetFlag(o, 0);
         else
-          ProgError("invalid value for option %s: \"%s\"", key, value);
+          ConfigError(cfg, "invalid value for option %s: \"%s\"", key, value);
         break;
       case OPT_INTEGER: SetInteger(o, value); break;
       case OPT_STRING: SetString(o, value); break;
@@ -250,7 +238,7 @@ void ParseConfigFileOptions(const char *filename) {
         }
         break;
       }
-      default: ProgError("unknown option type (BUG!)");
+      default: ConfigError(cfg, "unknown option type (BUG!)");
     }
   }
   fclose(cfg);
@@ -308,75 +296,6 @@ void FunnyMessage(FILE *where) {
   for (const char *line : lines) fputs(line, where);
 }
 
-void ProgError(const char *errstr, ...) {
-  va_list args;
-  if (InFatalError) {
-    // A second fatal error while the first one is being handled: report it
-    // and leave at once rather than cleaning up again.
-    printf("\nProgram Error: *** ");
-    va_start(args, errstr);
-    vprintf(errstr, args);
-    va_end(args);
-    printf(" ***\n");
-    fflush(nullptr);
-    DeleteTemporaryFiles();
-    _exit(5);
-  }
-  InFatalError = true;
-  Beep();
-  Beep();
-  if (GfxMode != 0) {
-    SleepSeconds(1);
-    TermGfx();
-  }
-  printf("\nProgram Error: *** ");
-  va_start(args, errstr);
-  vprintf(errstr, args);
-  va_end(args);
-  printf(" ***\n");
-  if (Debug == 1 && logfile) {
-    fprintf(logfile, "\nProgram Error: *** ");
-    va_start(args, errstr);
-    vfprintf(logfile, errstr, args);
-    va_end(args);
-    fprintf(logfile, " ***\n");
-  }
-  ForgetLevelData();
-  ForgetWTextureNames();
-  ForgetFTextureNames();
-  CloseWadFiles();
-  DeleteTemporaryFiles();
-  fflush(stdout);
-  exit(5);
-}
-
-void LogMessage(const char *logstr, ...) {
-  if (Debug != 1 || !logfile) return;
-  if (logstr[0] == ':') {
-    char stamp[25];
-    LocalTimeText(stamp);
-    fputs(stamp, logfile);
-  }
-  va_list args;
-  va_start(args, logstr);
-  vfprintf(logfile, logstr, args);
-  va_end(args);
-}
-
-void Beep() {
-  if (Quieter) return;
-  ToneOn(640);
-  DelayMs(100);
-  ToneOff();
-}
-
-void PlaySound(int16_t freq, int16_t msec) {
-  if (Quiet) return;
-  if (freq > 0) ToneOn(unsigned(freq));
-  DelayMs(msec > 0 ? unsigned(msec) : 0);
-  ToneOff();
-}
-
 int Vek2Main(int argc, char *argv[]) {
   Credits(stdout);
   argc--;
@@ -384,7 +303,7 @@ int Vek2Main(int argc, char *argv[]) {
   InitSwap();
   for (int i = 0; i + 1 < argc; i++)
     if (strcmp(argv[i], "-config") == 0) {
-      CfgFile = CopyText(argv[i + 1]);
+      ReplaceSetting(&CfgFile, argv[i + 1]);
       break;
     }
   ParseConfigFileOptions(CfgFile);

@@ -1,55 +1,12 @@
-// Program shell: settings, start-up, fatal errors, logging, sounds and the
-// command prompt.
+// Program shell: start-up, the option table, and the command prompt. The
+// settings, the fatal error, the log and the sounds are program-wide services
+// of platform/services.h.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-#if defined(__GNUC__)
-#define VEK2_PRINTF(f, a) __attribute__((format(printf, f, a)))
-#else
-#define VEK2_PRINTF(f, a)
-#endif
-
-// ---- Settings (defaults, then VEK2.INI, then the command line) ----------
-extern int16_t Debug;
-extern int16_t Quiet;
-extern int16_t Quieter;
-extern int16_t Expert;
-extern int16_t SwapButtons;
-extern char *MainWad;
-extern char **PatchWads;   // null-terminated list, or null when empty
-extern char *CfgFile;
-extern int16_t InitialScale;
-extern int16_t VideoMode;
-extern char *BGIDriver;
-extern int16_t FakeCursor;
-extern int16_t CirrusCursor;
-extern int16_t Colour2;
-extern int16_t InfoShown;
-extern int16_t AdditiveSelBox;
-extern int16_t SplitFactor;
-extern int16_t MoveSpeed;
-extern char *DefaultWallTexture;
-extern char *DefaultUpperTexture;
-extern char *DefaultLowerTexture;
-extern char *DefaultFloorTexture;
-extern char *DefaultCeilingTexture;
-extern int16_t DefaultFloorHeight;
-extern int16_t DefaultCeilingHeight;
-extern int16_t Select0;
-extern int16_t Reminder;
-// The engine that F6 runs: words with the placeholders {iwad}, {files},
-// {level} and {map}; empty for the first Doom engine found on the path.
-extern char *PlayCommand;
-extern int16_t PlaySkill;  // 1 to 5 passes -skill to that engine; 0 none
-
-// Not settable by options.
-extern int16_t UseMouse;   // set by the mouse layer when a driver is present
-extern FILE *logfile;      // the open log stream in debug mode, or null
-
-// Number of the level of the last E or C command (tens * 10 + units).
-extern int16_t curlev;
+#include "platform/services.h"
 
 // ---- The option table --------------------------------------------------------
 enum : int16_t {
@@ -85,12 +42,6 @@ void FunnyMessage(FILE *where);
 // a sign allowed, reading stops at the first non-digit, no digits give 0),
 // reduced to its low 16 bits.
 int16_t DecimalValue(const char *text);
-
-// ---- Services used everywhere ---------------------------------------------
-[[noreturn]] void ProgError(const char *errstr, ...) VEK2_PRINTF(1, 2);
-void LogMessage(const char *logstr, ...) VEK2_PRINTF(1, 2);
-void Beep();
-void PlaySound(int16_t freq, int16_t msec);
 
 // ---- Command prompt -------------------------------------------------------
 void MainLoop();

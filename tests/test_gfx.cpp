@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "editor/objects.h"
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "level/levels.h"
 #include "platform/mousedrv.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "tests/support/childtest.h"
 #include "tests/support/testutil.h"
 #include "wad/wads.h"
 
@@ -27,24 +29,7 @@ using namespace testutil;
 namespace {
 
 // The choice of driver is made once per process, so each case of it runs in
-// a child process of its own that exits with 0 when its checks held.
-void InChild(const std::function<bool()> &check) {
-  EXPECT_EXIT(
-      {
-        setenv("VEK2_VIDEO", "headless", 1);
-        exit(check() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-#define EXPECT_FATAL(statement, message)                                  \
-  EXPECT_EXIT(                                                            \
-      {                                                                   \
-        setenv("VEK2_VIDEO", "headless", 1);                              \
-        dup2(2, 1); /* the message goes to standard output */             \
-        statement;                                                        \
-      },                                                                  \
-      ::testing::ExitedWithCode(5), message)
+// a child process of its own (InChild).
 
 // A master directory holding one PLAYPAL lump of 14 palettes; component k of
 // palette n is (n * 16 + k) modulo 256.
@@ -107,10 +92,16 @@ TEST(GfxModes, DefaultsGiveThe256ColourModeWithTheGamePalette) {
     Playpal playpal;
     ::testing::internal::CaptureStdout();
     InitGfx();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    return out == "Switching to graphics mode...\n" && GfxMode == -2 && ScrMaxX == 639 && ScrMaxY == 479 &&
-           ScrCenterX == 319 && ScrCenterY == 239 && ScreenMaxColour() == 255 && Dac(0, 0) == 0 / 4 &&
-           Dac(1, 2) == 5 / 4 && Dac(85, 0) == 255 / 4;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Switching to graphics mode...\n");
+    EXPECT_EQ(GfxMode, -2);
+    EXPECT_EQ(ScrMaxX, 639);
+    EXPECT_EQ(ScrMaxY, 479);
+    EXPECT_EQ(ScrCenterX, 319);
+    EXPECT_EQ(ScrCenterY, 239);
+    EXPECT_EQ(ScreenMaxColour(), 255);
+    EXPECT_EQ(Dac(0, 0), 0 / 4);
+    EXPECT_EQ(Dac(1, 2), 5 / 4);
+    EXPECT_EQ(Dac(85, 0), 255 / 4);
   });
 }
 
@@ -127,13 +118,19 @@ TEST(GfxModes, FailingDriversFallBackToVga) {
       BGIDriver = const_cast<char *>(c.driver);
       InitGfx();
       // 16 colours, and the palette of VGA left alone.
-      return GfxMode == 2 && ScrMaxX == 639 && ScreenMaxColour() == 15 && Dac(1, 2) == 42;
+      EXPECT_EQ(GfxMode, 2);
+      EXPECT_EQ(ScrMaxX, 639);
+      EXPECT_EQ(ScreenMaxColour(), 15);
+      EXPECT_EQ(Dac(1, 2), 42);
     });
   }
   InChild([] {
     VideoMode = 5;
     InitGfx();
-    return GfxMode == -5 && ScrMaxX == 1279 && ScrMaxY == 1023 && ScrCenterY == 511;
+    EXPECT_EQ(GfxMode, -5);
+    EXPECT_EQ(ScrMaxX, 1279);
+    EXPECT_EQ(ScrMaxY, 1023);
+    EXPECT_EQ(ScrCenterY, 511);
   });
 }
 
@@ -141,10 +138,12 @@ TEST(GfxModes, LaterInitsReuseTheFirstChoice) {
   InChild([] {
     InitGfx();
     TermGfx();
-    const bool closed = GfxMode == 0 && !ScreenIsOpen();
+    EXPECT_EQ(GfxMode, 0);
+    EXPECT_FALSE(ScreenIsOpen());
     VideoMode = 0;  // too late to matter
     InitGfx();
-    return closed && GfxMode == -2 && ScreenMaxColour() == 255;
+    EXPECT_EQ(GfxMode, -2);
+    EXPECT_EQ(ScreenMaxColour(), 255);
   });
 }
 
@@ -156,20 +155,35 @@ TEST(GfxModes, PreviewModeComesAndGoes) {
     UseMouse = 1;
     CheckMouseDriver();
     ShowMousePointer();
-    const bool in = SwitchToVGA256() == 1 && GfxMode == -1 && ScrMaxX == 319 && ScrMaxY == 199 &&
-                    ScrCenterX == 159 && Dac(1, 2) == 5 / 4;
-    const bool out = SwitchToVGA16() == 1 && GfxMode == 2 && ScrMaxX == 639 && ScrCenterY == 239;
-    const bool again = SwitchToVGA16() == 0 && GfxMode == 2;
-    return in && out && again && MouseDriverVisibility() == 0;
+    EXPECT_EQ(SwitchToVGA256(), 1);
+    EXPECT_EQ(GfxMode, -1);
+    EXPECT_EQ(ScrMaxX, 319);
+    EXPECT_EQ(ScrMaxY, 199);
+    EXPECT_EQ(ScrCenterX, 159);
+    EXPECT_EQ(Dac(1, 2), 5 / 4);
+    EXPECT_EQ(SwitchToVGA16(), 1);
+    EXPECT_EQ(GfxMode, 2);
+    EXPECT_EQ(ScrMaxX, 639);
+    EXPECT_EQ(ScrCenterY, 239);
+    EXPECT_EQ(SwitchToVGA16(), 0);
+    EXPECT_EQ(GfxMode, 2);
+    EXPECT_EQ(MouseDriverVisibility(), 0);
   });
 }
 
 TEST(GfxModes, PreviewSwitchesLeaveA256ColourEditorAlone) {
   InChild([] {
     InitGfx();
-    return SwitchToVGA256() == 0 && SwitchToVGA16() == 0 && GfxMode == -2 && ScrMaxX == 639;
+    EXPECT_EQ(SwitchToVGA256(), 0);
+    EXPECT_EQ(SwitchToVGA16(), 0);
+    EXPECT_EQ(GfxMode, -2);
+    EXPECT_EQ(ScrMaxX, 639);
   });
-  InChild([] { return SwitchToVGA256() == 0 && SwitchToVGA16() == 0 && GfxMode == 0; });
+  InChild([] {
+    EXPECT_EQ(SwitchToVGA256(), 0);
+    EXPECT_EQ(SwitchToVGA16(), 0);
+    EXPECT_EQ(GfxMode, 0);
+  });
 }
 
 TEST(GfxModes, MissingPreviewDriverIsTriedOnce) {
@@ -177,9 +191,13 @@ TEST(GfxModes, MissingPreviewDriverIsTriedOnce) {
     VideoMode = 0;
     InitGfx();
     ScreenSetDriverMissing("VGA256", true);
-    const bool failed = SwitchToVGA256() == 0 && GfxMode == 2 && ScrMaxX == 639 && ScreenIsOpen();
+    EXPECT_EQ(SwitchToVGA256(), 0);
+    EXPECT_EQ(GfxMode, 2);
+    EXPECT_EQ(ScrMaxX, 639);
+    EXPECT_TRUE(ScreenIsOpen());
     ScreenSetDriverMissing("VGA256", false);
-    return failed && SwitchToVGA256() == 0 && GfxMode == 2;
+    EXPECT_EQ(SwitchToVGA256(), 0);
+    EXPECT_EQ(GfxMode, 2);
   });
 }
 

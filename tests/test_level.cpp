@@ -16,6 +16,7 @@
 #include "memory/swapmem.h"
 #include "platform/heap.h"
 #include "tests/level_fixture.h"
+#include "tests/support/childtest.h"
 #include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
 #include "wad/wads.h"
@@ -29,9 +30,6 @@ using testutil::GetS16;
 using testutil::Put16;
 using testutil::Put32;
 using testutil::PutName;
-
-#define EXPECT_FATAL(statement, regex) \
-  EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(5), regex)
 
 // ---- An independent reading of a WAD file -----------------------------------
 

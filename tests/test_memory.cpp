@@ -8,12 +8,9 @@
 
 #include "memory/memory.h"
 #include "platform/heap.h"
+#include "tests/support/childtest.h"
 
 namespace {
-
-// ProgError writes to standard output; death tests match standard error.
-#define EXPECT_FATAL(statement, regex) \
-  EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(5), regex)
 
 struct Memory : ::testing::Test {
   void SetUp() override { setenv("VEK2_VIDEO", "headless", 1); }  // fatal ends beep without delay

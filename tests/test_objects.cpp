@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/vek2.h"
+#include "tests/support/childtest.h"
 #include "tests/test_objects_level.h"
 
 using namespace objtest;
@@ -627,10 +628,6 @@ TEST_F(LevelTest, FindsTheSmallestFreeTag) {
 TEST_F(LevelTest, ArraysStopAt32767Objects) {
   // Object numbers are signed 16-bit: one more would wrap the count.
   for (int i = 0; i < 32767; i++) AddVertex(0, 0);
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        InsertObject(OBJ_VERTEXES, -1, 0, 0);
-      },
-      ::testing::ExitedWithCode(5), "cannot add more vertices: a level holds at most 32767");
+  EXPECT_FATAL(InsertObject(OBJ_VERTEXES, -1, 0, 0),
+               "cannot add more vertices: a level holds at most 32767");
 }

@@ -20,6 +20,7 @@
 #include "platform/screen.h"
 #include "shell/vek2.h"
 #include "tests/level_fixture.h"
+#include "tests/support/childtest.h"
 #include "tests/support/savecheck.h"
 #include "tests/support/testutil.h"
 #include "wad/wads.h"
@@ -30,9 +31,6 @@ namespace fs = std::filesystem;
 using savecheck::WadImage;
 using testutil::Bytes;
 using testutil::Put16;
-
-#define EXPECT_FATAL(statement, regex) \
-  EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(5), regex)
 
 // A level to build lumps from; linedef sides name sectors (-1: no side).
 struct Map {
@@ -287,6 +285,19 @@ TEST_F(SaveTest, BlockMapByItsFormulas) {
   for (int c = 0; c < 17; c++)
     for (int v : {0, -1}) Put16(want, v);
   EXPECT_EQ(got.LevelLump("MAP01", "BLOCKMAP"), want);
+}
+
+// Linedefs along the last units of the first column and row of blocks (the
+// origin is (-64, -64), so x = 63 and y = 63 are in them), and one through the
+// corner of four blocks: every block list is what the geometry says.
+TEST_F(SaveTest, BlockMapListsTheLinesOnBlockEdges) {
+  Map m;
+  m.vertexes = {{0, 0}, {0, 63}, {63, 63}, {63, 0}, {60, 68}, {68, 60}};
+  m.lines = {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 0, 0, -1}, {4, 5, 0, -1}};
+  Open(m);
+  MadeMapChanges = 1;
+  WadImage got(Save("map01.wad"));
+  for (const std::string &fault : savecheck::CheckLevel(got, "MAP01")) ADD_FAILURE() << fault;
 }
 
 // Blocks of 128 units over a level 32000 units wide need more than 65535

@@ -1,5 +1,6 @@
 // Every level of freedoom2.wad saved after a change of geometry: the saved
-// files read back and checked, and played in chocolate-doom.
+// files read back and checked. Playing saved levels in chocolate-doom is
+// test_engine's part.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,20 +79,6 @@ TEST_F(FreedoomSave, SavingWhileSwappingWritesTheSameFile) {
   HeapClearLimit();
   EXPECT_GT(swapFiles, 0u);
   EXPECT_TRUE(testutil::ReadBytes(plenty) == testutil::ReadBytes(tight));
-}
-
-// Playing 32 levels takes a while; the optimised build is enough for it.
-TEST_F(FreedoomSave, EveryLevelPlaysInChocolateDoom) {
-#ifndef NDEBUG
-  GTEST_SKIP() << "played in the optimised build only";
-#endif
-  std::string missing = savecheck::EngineMissing();
-  if (!missing.empty()) GTEST_SKIP() << missing;
-  std::vector<std::string> files = SaveAll();
-  std::vector<savecheck::Play> plays;
-  for (int map = 1; map <= 32; map++) plays.push_back({files[size_t(map - 1)], map});
-  std::vector<std::string> results = savecheck::PlayLevels(plays, dir, 210);
-  for (const std::string &r : results) EXPECT_EQ(r, "");
 }
 
 }  // namespace

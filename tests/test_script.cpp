@@ -14,6 +14,7 @@
 #include "platform/mousedrv.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "tests/support/childtest.h"
 #include "tests/support/testutil.h"
 #include "tests/support/wadimage.h"
 
@@ -31,14 +32,6 @@ class Script : public ::testing::Test {
     ScreenClose();
   }
 };
-
-#define EXPECT_FATAL(statement, message)                      \
-  EXPECT_EXIT(                                                \
-      {                                                       \
-        dup2(2, 1); /* the message goes to standard output */ \
-        statement;                                            \
-      },                                                      \
-      ::testing::ExitedWithCode(5), message)
 
 TEST_F(Script, KeyNamesGiveBiosCodesAndShiftStates) {
   struct Case {

@@ -456,6 +456,9 @@ TEST(Sound, NoDeviceIsSilentAndQuiet) {
 }
 
 TEST(WindowFailure, IsTheGraphicsErrorWithSdlsMessage) {
+  // The earlier cases of this process have used SDL's video: a forked child
+  // would find it set up. The child starts afresh from the program instead.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         dup2(2, 1);  // the message goes to standard output

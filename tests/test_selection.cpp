@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "tests/support/childtest.h"
 #include "tests/test_objects_level.h"
 
 using namespace objtest;
@@ -29,15 +30,6 @@ TEST(SelectionList, NewestFirstAndRemoval) {
   EXPECT_EQ(list, nullptr);
   ForgetSelection(&list);  // an empty list is fine
 }
-
-// Fatal errors are printed on standard output: send it where death tests look.
-#define EXPECT_FATAL(stmt, msg)                                                    \
-  EXPECT_EXIT(                                                                     \
-      {                                                                            \
-        dup2(2, 1);                                                                \
-        stmt;                                                                      \
-      },                                                                           \
-      ::testing::ExitedWithCode(5), msg)
 
 TEST(SelectionListDeathTest, NegativeNumbersAreBugs) {
   SelPtr list = nullptr;

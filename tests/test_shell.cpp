@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "memory/memory.h"
 #include "shell/vek2.h"
 #include "tests/vek2_test.h"
 
@@ -209,6 +210,8 @@ TEST(AppendItemToList, GrowsANullTerminatedListOfCopies) {
   EXPECT_STREQ(list[1], "second");
   EXPECT_STREQ(list[2], "");
   EXPECT_EQ(list[3], nullptr);
+  for (char **item = list; *item; item++) FreeMemory(*item);
+  FreeMemory(list);
 }
 
 TEST(DecimalValue, ReadsLikeAtoiKeepingTheLow16Bits) {

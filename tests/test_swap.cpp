@@ -15,14 +15,12 @@
 #include "memory/memory.h"
 #include "memory/swapmem.h"
 #include "platform/heap.h"
+#include "tests/support/childtest.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-#define EXPECT_FATAL(statement, regex) \
-  EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(5), regex)
 
 using Bytes = std::vector<uint8_t>;
 

@@ -12,6 +12,7 @@
 #include "gfx/gfx.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "tests/support/childtest.h"
 #include "tests/support/testutil.h"
 #include "tests/support/wadimage.h"
 #include "wad/wads.h"
@@ -103,8 +104,8 @@ class TexturesTest : public ::testing::Test {
     setenv("VEK2_VIDEO", "headless", 1);
     if (!freedoom) freedoom = new WadLumps(Freedoom2());
     if (!WadFileList) {
-      OpenMainWad(strdup(Freedoom2().c_str()));
-      OpenPatchWad(strdup(BuildMalformed().c_str()));
+      OpenMainWad(Freedoom2().c_str());
+      OpenPatchWad(BuildMalformed().c_str());
     }
     if (GfxMode == 0) InitGfx();
   }
@@ -441,7 +442,7 @@ TEST_F(TexturesTest, WallChooserInA256ColourModeKeepsItsPlace) {
 // A patch file replacing TEXTURE1 and PNAMES by lumps that say impossible
 // things: the sound patch is drawn, the rest skipped, and nothing breaks.
 // Run in a child process, since the lumps stay replaced.
-[[noreturn]] void DrawMalformedTexturesAndExit() {
+void DrawMalformedTextures() {
   WadBuilder w;
   std::vector<PatchRef> patches = {{0, 0, 5000}, {2, 1, -1}, {3, 4, 0}, {5, 5, 2}};
   w.Add("TEXTURE1", TextureLump(5000, {-1, -3, 1 << 30, -1},
@@ -457,20 +458,22 @@ TEST_F(TexturesTest, WallChooserInA256ColourModeKeepsItsPlace) {
   w.Add("PATCHOK", pic);
   std::string path = MakeTempDir("badtex") + "/BADTEX.WAD";
   w.Write(path, "PWAD");
-  OpenPatchWad(strdup(path.c_str()));
+  OpenPatchWad(path.c_str());
   FillScreen();
   DisplayWallTexture(kPx, kPy, kPx2, kPy2, "BADPATCH");
-  bool ok = ScreenGetPixel(kPx + 3, kPy + 4) == 77 && ScreenGetPixel(kPx, kPy) == kSentinel;
+  EXPECT_EQ(ScreenGetPixel(kPx + 3, kPy + 4), 77);
+  EXPECT_EQ(ScreenGetPixel(kPx, kPy), kSentinel);
   FillScreen();
   DisplayWallTexture(kPx, kPy, kPx2, kPy2, "NEGSIZE");
-  ok = ok && ScreenGetPixel(kPx, kPy) == kSentinel;
+  EXPECT_EQ(ScreenGetPixel(kPx, kPy), kSentinel);
   int16_t tw, th;
   GetWallTextureSize(&tw, &th, "NEGSIZE");
-  exit(ok && tw == -5 && th == 10 ? 0 : 1);
+  EXPECT_EQ(tw, -5);
+  EXPECT_EQ(th, 10);
 }
 
 TEST_F(TexturesTest, MalformedTextureLumps) {
-  EXPECT_EXIT(DrawMalformedTexturesAndExit(), ::testing::ExitedWithCode(0), "");
+  InChild(DrawMalformedTextures);
 }
 
 TEST(SortSprites, ByteOrder) {

@@ -24,7 +24,7 @@ class ChooserTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("VEK2_VIDEO", "headless", 1);
-    if (!WadFileList) OpenMainWad(strdup(Freedoom2().c_str()));
+    if (!WadFileList) OpenMainWad(Freedoom2().c_str());
     VideoMode = 0;  // the editor's 16-colour mode
     if (GfxMode == 0) InitGfx();
     if (!wad) wad = new WadLumps(Freedoom2());

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 int DisplayMenuArray(int16_t x0, int16_t y0, const char *menutitle, int16_t numitems,
                      const int16_t *okkeys, const char *menustr[], const int16_t *okkeyspos);

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "gfx/gfx.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 namespace {
 

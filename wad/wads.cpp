@@ -10,7 +10,7 @@
 
 #include "memory/memory.h"
 #include "platform/files.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 
 WadFileInfo *WadFileList = nullptr;
 MasterDirEntry *MasterDir = nullptr;
@@ -368,6 +368,15 @@ void OpenPatchWad(const char *filename) {
   DropStaleEntries(wad);
   FilesBeingRead = reading.next;
 }
+
+namespace {
+// A fatal error closes the WAD files last.
+const bool closeOnFatalError = [] {
+  OnFatalError(FATAL_CLOSE_FILES, CloseWadFiles);
+  OnFatalError(FATAL_REMOVE_TEMPORARIES, DeleteTemporaryFiles);
+  return true;
+}();
+}  // namespace
 
 void CloseWadFiles() {
   while (MasterDir) {

@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/replacefile.h"
-#include "shell/vek2.h"
+#include "platform/services.h"
 #include "wad/wads.h"
 
 namespace {

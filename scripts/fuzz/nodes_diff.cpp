@@ -4,7 +4,8 @@
 //
 // Build (from the worktree, after building build/):
 //   c++ -std=c++20 -O2 -I. scripts/fuzz/nodes_diff.cpp build/libvek2testsupport.a
-//       build/libvek2core.a $(pkg-config --libs sdl2) -lpng -lpthread -o /tmp/nodes_diff
+//       build/libvek2_{shell,editor,vocab,level,ui,gfx,wad,memory,platform}.a
+//       $(pkg-config --libs sdl2) -lpng -lpthread -o /tmp/nodes_diff
 //   (one command line)
 // Run: /tmp/nodes_diff SECONDS [SEED]
 #include <algorithm>

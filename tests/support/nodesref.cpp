@@ -45,22 +45,24 @@ int Builder::SegSide(const Seg *p, const Seg *s) const {
   return ((sdx > 0) == (dx > 0) && (sdy > 0) == (dy > 0)) ? 1 : -1;
 }
 
+// The crossing of the two lines through the segs, in exact integer arithmetic:
+// p1 + t * (p2 - p1) with t = ((q1 - p1) x (q2 - q1)) / ((p2 - p1) x (q2 - q1)),
+// each coordinate truncated toward zero. None when the lines are parallel or
+// the point lies within 7 units (in x and in y) of an end of either seg.
 int Builder::Intersect(const Seg *p, const Seg *s, int16_t *outx, int16_t *outy) const {
-  double p1x = v_[p->start].x, p1y = v_[p->start].y, p2x = v_[p->end].x, p2y = v_[p->end].y;
-  double q1x = v_[s->start].x, q1y = v_[s->start].y, q2x = v_[s->end].x, q2y = v_[s->end].y;
-  double dx1 = p2x - p1x, dy1 = p2y - p1y, dx2 = q2x - q1x, dy2 = q2y - q1y;
-  double det = dy1 * dx2 - dx1 * dy2;
-  if (det == 0) return 0;
-  double c1 = p1y * dx1 - p1x * dy1;
-  double c2 = q1y * dx2 - q1x * dy2;
-  double x = (dx1 * c2 - dx2 * c1) / det;
-  double y = (dy1 * c2 - dy2 * c1) / det;
-  int16_t ix = int16_t(int64_t(std::trunc(x))), iy = int16_t(int64_t(std::trunc(y)));
-  const double pts[4][2] = {{p1x, p1y}, {p2x, p2y}, {q1x, q1y}, {q2x, q2y}};
-  for (auto &pt : pts)
-    if (std::abs(ix - int(pt[0])) <= 7 && std::abs(iy - int(pt[1])) <= 7) return 0;
-  *outx = ix;
-  *outy = iy;
+  const int64_t p1x = v_[p->start].x, p1y = v_[p->start].y;
+  const int64_t q1x = v_[s->start].x, q1y = v_[s->start].y;
+  const int64_t dpx = v_[p->end].x - p1x, dpy = v_[p->end].y - p1y;
+  const int64_t dqx = v_[s->end].x - q1x, dqy = v_[s->end].y - q1y;
+  const int64_t den = dpx * dqy - dpy * dqx;
+  if (den == 0) return 0;
+  const int64_t num = (q1x - p1x) * dqy - (q1y - p1y) * dqx;
+  // Below 2^53 in magnitude: 17-bit differences, 35-bit cross products.
+  const int64_t x = (p1x * den + dpx * num) / den, y = (p1y * den + dpy * num) / den;
+  for (int16_t vn : {p->start, p->end, s->start, s->end})
+    if (std::abs(x - v_[vn].x) <= 7 && std::abs(y - v_[vn].y) <= 7) return 0;
+  *outx = int16_t(x);
+  *outy = int16_t(y);
   return 1;
 }
 

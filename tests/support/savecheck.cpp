@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace savecheck {
@@ -33,6 +35,83 @@ std::string Quote(const std::string &s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+// ---- The blocks a linedef touches ---------------------------------------------
+
+struct Point {
+  int64_t x, y;
+};
+
+// Whether the segment a-b meets the closed box x0..x1, y0..y1: their extents
+// overlap, and the corners of the box do not all lie strictly on one side of
+// the segment's line.
+bool SegmentMeetsBox(Point a, Point b, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (std::max(a.x, b.x) < x0 || std::min(a.x, b.x) > x1 || std::max(a.y, b.y) < y0 ||
+      std::min(a.y, b.y) > y1)
+    return false;
+  int above = 0, below = 0;
+  for (Point c : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}}) {
+    const int64_t cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    above += cross > 0;
+    below += cross < 0;
+  }
+  return above < 4 && below < 4;
+}
+
+// The block lists against the geometry: block (c, r) covers the 128 x 128
+// units from (ox + 128c, oy + 128r) to 127 more in x and y, edges included.
+// Every linedef that meets a block must be in its list; a listed linedef must
+// come within one unit of the block (the editor finds crossings of the block
+// edges in whole units); every linedef lies inside the grid.
+std::vector<std::string> CheckBlockLists(int ox, int oy, size_t cols, size_t rows,
+                                         const std::vector<std::set<size_t>> &listed,
+                                         const Bytes &lineDefs, const Bytes &vertexes) {
+  std::vector<std::string> faults;
+  auto fault = [&](const std::string &f) {
+    if (faults.size() < 10) faults.push_back(f);
+  };
+  const size_t nl = lineDefs.size() / 14, nv = vertexes.size() / 4;
+  auto ends = [&](size_t l, Point *a, Point *b) {
+    size_t va = U16(lineDefs, 14 * l), vb = U16(lineDefs, 14 * l + 2);
+    if (va >= nv || vb >= nv) return false;
+    *a = {GetS16(vertexes, 4 * va), GetS16(vertexes, 4 * va + 2)};
+    *b = {GetS16(vertexes, 4 * vb), GetS16(vertexes, 4 * vb + 2)};
+    return true;
+  };
+  auto block = [&](size_t c, size_t r) {
+    return "blockmap block (" + std::to_string(c) + ", " + std::to_string(r) + ") ";
+  };
+  const int64_t gridX1 = ox + 128 * int64_t(cols) - 1, gridY1 = oy + 128 * int64_t(rows) - 1;
+  for (size_t l = 0; l < nl; l++) {
+    Point a, b;
+    if (!ends(l, &a, &b)) continue;
+    if (std::min(a.x, b.x) < ox || std::max(a.x, b.x) > gridX1 || std::min(a.y, b.y) < oy ||
+        std::max(a.y, b.y) > gridY1) {
+      fault("linedef " + std::to_string(l) + " lies outside the blockmap");
+      continue;
+    }
+    for (size_t r = 0; r < rows; r++) {
+      const int64_t y0 = oy + 128 * int64_t(r);
+      if (y0 > std::max(a.y, b.y) || y0 + 127 < std::min(a.y, b.y)) continue;
+      for (size_t c = 0; c < cols; c++) {
+        const int64_t x0 = ox + 128 * int64_t(c);
+        if (SegmentMeetsBox(a, b, x0, y0, x0 + 127, y0 + 127) && !listed[r * cols + c].count(l))
+          fault(block(c, r) + "misses linedef " + std::to_string(l));
+      }
+    }
+  }
+  for (size_t r = 0; r < rows; r++)
+    for (size_t c = 0; c < cols; c++)
+      for (size_t l : listed[r * cols + c]) {
+        Point a, b;
+        const int64_t x0 = ox + 128 * int64_t(c), y0 = oy + 128 * int64_t(r);
+        if (l >= nl || !ends(l, &a, &b))
+          fault(block(c, r) + "lists " + std::to_string(l) + ", no linedef");
+        else if (!SegmentMeetsBox(a, b, x0 - 1, y0 - 1, x0 + 128, y0 + 128))
+          fault(block(c, r) + "lists linedef " + std::to_string(l) + ", which does not touch it");
+      }
+  return faults;
 }
 
 }  // namespace
@@ -187,15 +266,20 @@ std::vector<std::string> CheckLevel(const WadImage &wad, const std::string &mark
   if (reject.size() != (nsec * nsec + 7) / 8) fail("REJECT size " + std::to_string(reject.size()));
   if (blockmap.size() >= 8) {
     size_t cols = U16(blockmap, 4), rows = U16(blockmap, 6), words = blockmap.size() / 2;
+    std::vector<std::set<size_t>> listed(cols * rows);
     for (size_t b = 0; b < cols * rows && 4 + b < words; b++) {
       size_t at = U16(blockmap, 8 + 2 * b);
       if (at >= words || U16(blockmap, 2 * at) != 0) {
         fail("blockmap list " + std::to_string(b) + " misplaced");
         break;
       }
-      while (at < words && U16(blockmap, 2 * at) != 0xFFFF) at++;
+      for (at++; at < words && U16(blockmap, 2 * at) != 0xFFFF; at++)
+        listed[b].insert(size_t(U16(blockmap, 2 * at)));
       if (at >= words) fail("blockmap list " + std::to_string(b) + " unterminated");
     }
+    for (const std::string &f : CheckBlockLists(GetS16(blockmap, 0), GetS16(blockmap, 2), cols, rows,
+                                                listed, lineDefs, vertexes))
+      fail(f);
   } else if (!blockmap.empty()) {
     fail("BLOCKMAP too short");
   }

@@ -36,7 +36,9 @@ struct WadImage {
 // gaps), and the BSP data: every side of every linedef covered by a chain of
 // segs from its start to its end, every seg on its linedef, sub-sectors
 // covering the segs in order, node children in range and each used once,
-// REJECT and BLOCKMAP shaped as their sizes say. Empty when all is well.
+// REJECT shaped as its size says, and every BLOCKMAP list holding the
+// linedefs that touch its block, computed here independently. Empty when all
+// is well.
 std::vector<std::string> CheckLevel(const WadImage &wad, const std::string &marker);
 
 // ---- Playing levels in a Doom engine --------------------------------------------

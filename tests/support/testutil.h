@@ -12,9 +12,16 @@ namespace testutil {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh, empty directory for one test (removed by nothing: it lives under
-// the build tree's testtmp folder, or TMPDIR).
+// A fresh, empty directory for one test, under the build tree's testtmp
+// folder (or TMPDIR). It is removed when the test ends, or for one made in a
+// suite's set-up when the suite ends, unless that failed: then it stays for
+// a look.
 std::string MakeTempDir(const std::string &tag);
+// The number of directories made so far in this test, and the removal of
+// those made after the first that many: for a child process that passed,
+// which has no test end of its own.
+size_t TempDirsMade();
+void RemoveTempDirsFrom(size_t first);
 
 // Little-endian encoders for building lumps.
 void Put16(Bytes &b, int v);
