@@ -139,6 +139,8 @@ bool InFatalError = false;
 
 }  // namespace
 
+void (*FatalErrorHook)() = nullptr;
+
 int16_t DecimalValue(const char *text) {
   const char *p = text;
   while (IsBlank(*p)) p++;
@@ -319,6 +321,7 @@ void ProgError(const char *errstr, ...) {
     _exit(5);
   }
   InFatalError = true;
+  if (FatalErrorHook) FatalErrorHook();
   Beep();
   Beep();
   if (GfxMode != 0) {

@@ -84,6 +84,9 @@ int16_t DecimalValue(const char *text);
 
 // ---- Services used everywhere ---------------------------------------------
 [[noreturn]] void ProgError(const char *errstr, ...) VEK2_PRINTF(1, 2);
+// Runs first when a fatal error ends the program (the editor keeps the level
+// being edited there); null when nothing is to be kept.
+extern void (*FatalErrorHook)();
 void LogMessage(const char *logstr, ...) VEK2_PRINTF(1, 2);
 void Beep();
 void PlaySound(int16_t freq, int16_t msec);
