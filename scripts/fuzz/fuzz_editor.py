@@ -33,6 +33,8 @@ KEYS = ["Tab", "Shift+Tab", "Enter", "Ins", "Shift+Ins", "Del", "Space", "Up", "
        ["F%d" % i for i in range(1, 11)] + list("0123456789+-=_<>#")
 SHIFTED = ["Shift+G", "Shift+H", "Shift+M", "Shift+Ins"]
 ALTS = ["Alt+" + c for c in "FESMIOCH"] + ["Alt+Z", "Alt+Q"]
+# Undo and redo, interleaved with everything else.
+UNDO = ["Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"]
 NAMES = ["OUT.WAD", "MYLEVEL.WAD", "DOOM2.WAD", "doom2.wad", "./DOOM2.WAD", "A", "X.Y.Z",
          "SUB/NOPE.WAD", "MAP02", "MAP12", "MAP01", "1", "12", "-1", "32767", "99999", "0",
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ.WAD", "NODOT", "..", "/", "\\X.WAD"]
@@ -80,6 +82,8 @@ def rand_event(rng, big):
         return "type " + rng.choice(NAMES)
     if r < 0.77:
         return "key " + chr(rng.randint(33, 126))
+    if r < 0.80:
+        return "key " + rng.choice(UNDO)
     if r < 0.90:
         if rng.random() < 0.1:
             x, y = rng.randint(-100, 800), rng.randint(-100, 600)
@@ -216,6 +220,16 @@ def judge(binary, rundir, rc, out, err, main_ino, main_sha_fn, env_extra):
     if st.st_ino != main_ino or st.st_nlink < 2 or main_sha_fn(st):
         problems.append("main WAD changed")
     for name in os.listdir(rundir):
+        if name.upper().endswith(".RCV"):
+            # A recovery file: one level group, without BSP data.
+            try:
+                kind, lumps = wadlib.read_wad(os.path.join(rundir, name))
+                if kind != b"PWAD" or len(lumps) != 11 or not lumps[0][0].startswith("MAP"):
+                    problems.append("%s is no recovery file" % name)
+            except Exception as e:  # noqa: BLE001
+                problems.append("%s unreadable: %s" % (name, e))
+        if name.startswith(".vek2save."):
+            problems.append("temporary file left: %s" % name)
         if name.upper().endswith((".WAD", ".BAK")) and name != "DOOM2.WAD":
             p = os.path.join(rundir, name)
             probs = wadlib.check_wad_file(p, FREEDOOM_SOURCES)
@@ -228,7 +242,9 @@ def judge(binary, rundir, rc, out, err, main_ino, main_sha_fn, env_extra):
             for i, (n, b) in enumerate(lumps):
                 if len(n) == 5 and n.startswith("MAP") and not b and kind == b"PWAD":
                     rrc, rout, rerr = run(binary, rundir, ["-pw", name], "E %s\nQ\n" % int(n[3:]),
-                                          "nomouse\nidle 2\nkey Esc\n", {}, 120)
+                                          # n declines a recovery file on offer
+                                          # (else it is the next object key)
+                                          "nomouse\nidle 2\nkey n\nkey Esc\n", {}, 120)
                     if rrc != 0:
                         problems.append("reading back %s %s: status %s %s" %
                                         (name, n, rrc, (rout + rerr)[-300:]))
