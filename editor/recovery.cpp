@@ -33,15 +33,17 @@ struct Session {
   bool active = false;
   bool declined = false;  // an older recovery file was kept: it is not replaced
   int16_t tens = 0, units = 0;
-  uint64_t writtenId = 0;  // the state last written
-  std::string writtenPath;  // where it was written
+  uint64_t writtenId = 0;     // the state last written
+  std::string writtenPath;    // where it was written
   std::string writtenMarker;  // and the level it holds
-  int steps = 0;           // steps since then
-  bool dirty = false;      // unsaved changes not yet written, since dirtySince
+  int steps = 0;              // steps since then
+  bool dirty = false;         // unsaved changes not yet written, since dirtySince
   Clock::time_point dirtySince;
 } S;
 
-void MarkerName(int16_t tens, int16_t units, char out[16]) { snprintf(out, 16, "MAP%d%d", tens, units); }
+void MarkerName(int16_t tens, int16_t units, char out[16]) {
+  snprintf(out, 16, "MAP%d%d", tens, units);
+}
 
 // The lump of a level array, field by field, little-endian.
 template <typename T>
@@ -77,7 +79,8 @@ bool ReadGroup(FILE *f, const char *marker, std::vector<uint8_t> lumps[10]) {
   if (GetLE32(head + 4) != 11) return false;
   const int32_t dirStart = GetLE32(head + 8);
   uint8_t dir[11 * 16];
-  if (dirStart < 12 || fseek(f, dirStart, SEEK_SET) != 0 || fread(dir, 1, sizeof dir, f) != sizeof dir)
+  if (dirStart < 12 || fseek(f, dirStart, SEEK_SET) != 0 ||
+      fread(dir, 1, sizeof dir, f) != sizeof dir)
     return false;
   for (int i = 0; i < 11; i++) {
     const uint8_t *e = dir + 16 * i;
@@ -88,7 +91,8 @@ bool ReadGroup(FILE *f, const char *marker, std::vector<uint8_t> lumps[10]) {
     if (size < 0 || start < 0 || (i == 0 && size != 0)) return false;
     if (i == 0 || !lumps) continue;
     lumps[i - 1].resize(size_t(size));
-    if (size > 0 && (fseek(f, start, SEEK_SET) != 0 || fread(lumps[i - 1].data(), 1, size_t(size), f) != size_t(size)))
+    if (size > 0 && (fseek(f, start, SEEK_SET) != 0 ||
+                     fread(lumps[i - 1].data(), 1, size_t(size), f) != size_t(size)))
       return false;
   }
   return true;
@@ -163,7 +167,9 @@ void AtStopSignal(int sig) {
   WriteNow();
   S.active = false;
   ProgError("stopped by signal %d (%s)", sig,
-            sig == SIGINT ? "interrupt" : sig == SIGTERM ? "termination" : "hang-up");
+            sig == SIGINT    ? "interrupt"
+            : sig == SIGTERM ? "termination"
+                             : "hang-up");
 }
 
 // The geometry of two states differs: vertices, linedefs, or the sectors
@@ -275,8 +281,10 @@ bool ReadRecoveryFile(const std::string &path, const char *marker, LevelState *s
   s.vertexes = GetArray<Vertex>(lumps[3], VERTEX_SIZE, VertexFromBytes);
   s.sectors = GetArray<Sector>(lumps[7], SECTOR_SIZE, SectorFromBytes);
   // The references must hold, or the editor would read past its arrays.
-  const int16_t nv = StateCount(s.vertexes, sizeof(Vertex)), ns = StateCount(s.sideDefs, sizeof(SideDef)),
-                nl = StateCount(s.lineDefs, sizeof(LineDef)), nsec = StateCount(s.sectors, sizeof(Sector));
+  const int16_t nv = StateCount(s.vertexes, sizeof(Vertex)),
+                ns = StateCount(s.sideDefs, sizeof(SideDef)),
+                nl = StateCount(s.lineDefs, sizeof(LineDef)),
+                nsec = StateCount(s.sectors, sizeof(Sector));
   for (int16_t i = 0; i < nl; i++) {
     LineDef l;
     memcpy(static_cast<void *>(&l), s.lineDefs->data() + size_t(i) * sizeof l, sizeof l);
@@ -315,7 +323,8 @@ bool RecoveryStart(int16_t tens, int16_t units) {
   const std::string path = RecoveryFileName(tens, units);
   struct timespec rcv, level;
   if (!ModTime(path, &rcv)) return false;
-  if (Level && Level->wadFile && ModTime(Level->wadFile->fileName, &level) && !Newer(rcv, level)) return false;
+  if (Level && Level->wadFile && ModTime(Level->wadFile->fileName, &level) && !Newer(rcv, level))
+    return false;
   char marker[16];
   MarkerName(tens, units, marker);
   LevelState state;
@@ -373,8 +382,7 @@ void RecoverySaved(int16_t tens, int16_t units) {
 void RecoveryEnd(int16_t tens, int16_t units) {
   // Leaving the editor is the user's own choice, with or without saving: the
   // recovery file of the session has served.
-  if (S.active && !S.declined)
-    RemoveFiles(RecoveryFileName(tens, units), tens, units);
+  if (S.active && !S.declined) RemoveFiles(RecoveryFileName(tens, units), tens, units);
   ReleaseStopSignals();
   if (FatalErrorHook == AtFatalError) FatalErrorHook = nullptr;
   S.active = false;

@@ -52,7 +52,8 @@ void RestoreArray(T *&array, int16_t &count, int objtype, const LevelState::Arra
   }
   const size_t size = size_t(n) * sizeof(T);
   if (n != count || !array) {
-    array = static_cast<T *>(count > 0 && array ? ResizeFarMemory(array, size) : GetFarMemory(size));
+    array =
+        static_cast<T *>(count > 0 && array ? ResizeFarMemory(array, size) : GetFarMemory(size));
     count = n;
     ObjectsNeeded(objtype, 0);
   }
@@ -127,15 +128,17 @@ LevelState CaptureLevel(const LevelState *like) {
 }
 
 void RestoreLevel(const LevelState &state, const LevelState *like) {
-  auto changed = [&](const LevelState::Array &a, const LevelState::Array &b) { return !like || a != b; };
-  if (!like || changed(state.things, like->things)) RestoreArray(Things, NumThings, OBJ_THINGS, state.things);
-  if (changed(state.lineDefs, like->lineDefs))
+  auto changed = [&](LevelState::Array LevelState::*array) {
+    return !like || state.*array != like->*array;
+  };
+  if (changed(&LevelState::things)) RestoreArray(Things, NumThings, OBJ_THINGS, state.things);
+  if (changed(&LevelState::lineDefs))
     RestoreArray(LineDefs, NumLineDefs, OBJ_LINEDEFS, state.lineDefs);
-  if (changed(state.sideDefs, like->sideDefs))
+  if (changed(&LevelState::sideDefs))
     RestoreArray(SideDefs, NumSideDefs, OBJ_SIDEDEFS, state.sideDefs);
-  if (changed(state.vertexes, like->vertexes))
+  if (changed(&LevelState::vertexes))
     RestoreArray(Vertexes, NumVertexes, OBJ_VERTEXES, state.vertexes);
-  if (changed(state.sectors, like->sectors)) RestoreArray(Sectors, NumSectors, OBJ_SECTORS, state.sectors);
+  if (changed(&LevelState::sectors)) RestoreArray(Sectors, NumSectors, OBJ_SECTORS, state.sectors);
   ObjectsNeeded(0);
   MapMinX = state.mapMinX;
   MapMinY = state.mapMinY;
@@ -214,8 +217,8 @@ const char *UndoStep(bool redo) {
 void UndoLevelSaved() {
   // A save that rebuilt the BSP data makes this state's geometry the one the
   // file's nodes fit; a save that copied them leaves that geometry as it was.
-  const bool rebuilt = (Current.madeMapChanges || Current.vertexesRenumbered) && MadeMapChanges == 0 &&
-                       VertexesRenumbered == 0;
+  const bool rebuilt = (Current.madeMapChanges || Current.vertexesRenumbered) &&
+                       MadeMapChanges == 0 && VertexesRenumbered == 0;
   // Saving recomputes the bounds; the contents stay those of the state.
   LevelState now = CaptureLevel(&Current);
   now.id = Current.id;

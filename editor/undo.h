@@ -16,7 +16,7 @@ struct LevelState {
   Array things, lineDefs, sideDefs, vertexes, sectors;
   int16_t mapMinX = 0, mapMinY = 0, mapMaxX = 0, mapMaxY = 0;
   int16_t madeChanges = 0, madeMapChanges = 0, vertexesRenumbered = 0;
-  uint64_t id = 0;        // the same id means the same level contents
+  uint64_t id = 0;         // the same id means the same level contents
   uint32_t saveEpoch = 0;  // saves before it was recorded
   uint32_t mapEpoch = 0;   // node rebuilds before it was recorded
   const char *what = "";   // the action that led away from this state

@@ -64,14 +64,16 @@ class RecoveryRun : public ::testing::Test {
     const pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(127);
-      const int in = open("in.txt", O_RDONLY), out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int in = open("in.txt", O_RDONLY),
+                out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(in, 0);
       dup2(out, 1);
       dup2(out, 2);
       setenv("VEK2_VIDEO", "headless", 1);
       setenv("VEK2_INPUT", "script.txt", 1);
       const std::string main = Freedoom2();
-      execl(VEK2_BINARY, VEK2_BINARY, "+reminder1", "-w", main.c_str(), static_cast<char *>(nullptr));
+      execl(VEK2_BINARY, VEK2_BINARY, "+reminder1", "-w", main.c_str(),
+            static_cast<char *>(nullptr));
       _exit(127);
     }
     std::this_thread::sleep_for(delay);
@@ -139,7 +141,8 @@ TEST_F(RecoveryRun, StopSignalsWhileEditingAndSavingMap12) {
       SCOPED_TRACE(std::to_string(sig) + (saving ? " while saving" : " while editing"));
       dir_ = MakeTempDir("recovery-signal");
       const auto delay = std::chrono::milliseconds(saving ? 20 + rng() % 150 : 400 + rng() % 600);
-      const int status = RunAndSignal(edit + (saving ? "key F2\nkey n\nkey Enter\nkey y\n" : ""), sig, delay);
+      const int status =
+          RunAndSignal(edit + (saving ? "key F2\nkey n\nkey Enter\nkey y\n" : ""), sig, delay);
       // Ended through the program's own fatal path, or by the signal before
       // the editor caught it.
       EXPECT_TRUE(status == 5 || status == -sig) << status << ReadFile(dir_ + "/out.txt");
@@ -149,7 +152,8 @@ TEST_F(RecoveryRun, StopSignalsWhileEditingAndSavingMap12) {
       }
       if (FileExists(dir_ + "/MAP12.WAD")) {
         // A save is whole or not there at all.
-        for (const std::string &fault : savecheck::CheckLevel(WadImage(dir_ + "/MAP12.WAD"), "MAP12"))
+        for (const std::string &fault :
+             savecheck::CheckLevel(WadImage(dir_ + "/MAP12.WAD"), "MAP12"))
           ADD_FAILURE() << fault;
         EXPECT_FALSE(FileExists(dir_ + "/MAP12.RCV")) << "nothing unsaved after the save";
       }

@@ -52,7 +52,8 @@ TEST_F(UndoRun, EveryActionUndoneSavesTheUntouchedLevel) {
   ASSERT_FALSE(untouched.empty());
   const std::vector<Action> actions = {
       {"thing dragged", Jump(20) + "key D\nkey Right\nkey Right\nkey D\n", 1},
-      {"vertex dragged onto lines, merged", "key V\n" + Jump(5) + "key D\nkey Right\nkey Up\nkey D\nkey y\nkey y\nkey y\n", 1},
+      {"vertex dragged onto lines, merged",
+       "key V\n" + Jump(5) + "key D\nkey Right\nkey Up\nkey D\nkey y\nkey y\nkey y\n", 1},
       {"thing inserted", Jump(20) + "key Ins\n", 1},
       {"vertex inserted", "key V\n" + Jump(5) + "key Right\nkey Ins\nkey y\nkey y\nkey y\n", 1},
       {"linedef deleted with its sidedefs", "key L\n" + Jump(10) + "key Del\nkey y\n", 1},
@@ -66,7 +67,8 @@ TEST_F(UndoRun, EveryActionUndoneSavesTheUntouchedLevel) {
       {"door made by Misc", "key S\n" + Jump(12) + "idle 2\nkey F8\nkey 3\n", 1},
       {"lift made by Misc", "key S\n" + Jump(12) + "idle 2\nkey F8\nkey 4\n", 1},
       {"standard rectangle", "key F9\nkey 1\ntype 5\nkey Enter\ntype 300\nkey Enter\n", 1},
-      {"two actions, two undos", Jump(20) + "key Del\n" + "key L\n" + Jump(10) + "key Del\nkey y\n", 2},
+      {"two actions, two undos", Jump(20) + "key Del\n" + "key L\n" + Jump(10) + "key Del\nkey y\n",
+       2},
       {"undo, redo, undo", Jump(20) + "key Del\nkey Ctrl+Z\nkey Ctrl+Y\n", 1},
       {"redo by Ctrl+Shift+Z", Jump(20) + "key Del\nkey Ctrl+Z\nkey Ctrl+Shift+Z\n", 1},
   };
@@ -85,9 +87,11 @@ TEST_F(UndoRun, UndoAfterASaveSavesTheLevelBeforeIt) {
   // Deleted, saved (the nodes rebuilt), undone and saved again: the nodes are
   // rebuilt once more for the level as it was, which the first save's file
   // no longer holds; as after a line dragged away and back to where it was.
-  const std::string keys = "key L\n" + Jump(10) + "key Del\nkey y\nkey F2\nkey Enter\nkey y\nkey Ctrl+Z\n";
+  const std::string keys =
+      "key L\n" + Jump(10) + "key Del\nkey y\nkey F2\nkey Enter\nkey y\nkey Ctrl+Z\n";
   const Bytes undone = EditAndSave("undo-save", keys);
-  const Bytes rebuilt = EditAndSave("undo-save-ref", "key L\n" + Jump(10) + "key D\nkey Right\nkey Left\nkey D\n");
+  const Bytes rebuilt =
+      EditAndSave("undo-save-ref", "key L\n" + Jump(10) + "key D\nkey Right\nkey Left\nkey D\n");
   ASSERT_FALSE(undone.empty());
   EXPECT_EQ(undone, rebuilt);
 }
@@ -98,11 +102,16 @@ TEST_F(UndoRun, RandomUndoAndRedoEqualReplayingTheSurvivingActions) {
   auto action = [](std::mt19937 &rng) {
     const int n = 10 + int(rng() % 30);
     switch (rng() % 5) {
-      case 0: return "key T\n" + Jump(n) + "key Del\n";
-      case 1: return "key T\n" + Jump(n) + "key D\nkey Right\nkey D\n";
-      case 2: return "key T\n" + Jump(n) + "key Ins\n";
-      case 3: return "key L\n" + Jump(n) + "key Del\nkey y\n";
-      default: return "key V\n" + Jump(n) + "key D\nkey Up\nkey D\nkey n\nkey n\nkey n\n";
+      case 0:
+        return "key T\n" + Jump(n) + "key Del\n";
+      case 1:
+        return "key T\n" + Jump(n) + "key D\nkey Right\nkey D\n";
+      case 2:
+        return "key T\n" + Jump(n) + "key Ins\n";
+      case 3:
+        return "key L\n" + Jump(n) + "key Del\nkey y\n";
+      default:
+        return "key V\n" + Jump(n) + "key D\nkey Up\nkey D\nkey n\nkey n\nkey n\n";
     }
   };
   for (unsigned seed = 1; seed <= 3; seed++) {
