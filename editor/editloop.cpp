@@ -611,11 +611,12 @@ void RecordStep(EditorState &st, uint16_t raw) {
   if (UndoCommit(ActionName(raw, st.key))) st.stepDone = true;
 }
 
-// The message of the last undo or redo, above the info bar.
+// The message of the last undo or redo, under the menu bar, until the next
+// redraw.
 void DrawStepMessage(EditorState &st) {
   if (st.message.empty()) return;
   const int16_t w = int16_t(8 * st.message.size() + 10);
-  const int16_t y = int16_t(ScrMaxY - (InfoShown ? 28 : 16));
+  const int16_t y = 19;
   DrawScreenBox3D(0, y, w, int16_t(y + 14));
   SetColor(BLACK);
   DrawScreenText(5, int16_t(y + 4), "%s", st.message.c_str());
