@@ -33,7 +33,8 @@ std::vector<std::string> Leftovers(const std::string &dir) {
   while (dirent *e = readdir(d)) {
     const std::string n = e->d_name;
     if (n != "." && n != ".." && n != "script.txt" && n != "in.txt" && n != "out.txt" &&
-        n != "MAP12.RCV" && n != "MAP12.WAD" && n != "MAP01.RCV" && n != "MAP01.WAD")
+        n != "MAP12.RCV" && n != "MAP12.WAD" && n != "MAP01.RCV" && n != "MAP01.WAD" &&
+        n != "ready.png")
       names.push_back(n);
   }
   closedir(d);
@@ -55,11 +56,14 @@ class RecoveryRun : public ::testing::Test {
     return RunVek2(dir_, {"+reminder1", "-w", Freedoom2()}, "E " + level + "\nQ\n",
                    {{"VEK2_VIDEO", "headless"}, {"VEK2_INPUT", dir_ + "/script.txt"}});
   }
-  // Starts the editor on MAP12 with the keys, followed by a long idle spell,
-  // sends the signal after the delay and returns the exit status (-signal
-  // when the signal ended it unhandled).
-  int RunAndSignal(const std::string &keys, int sig, std::chrono::milliseconds delay) {
-    WriteFile(dir_ + "/script.txt", "nomouse\n" + keys + "idle 2000000000\n");
+  // Starts the editor on MAP12 with the keys, then more keys, then a long
+  // idle spell; once the first keys have been taken (a snapshot of the
+  // screen after them appears) and the delay has passed, sends the signal,
+  // and returns the exit status (-signal when the signal ended it unhandled).
+  int RunAndSignal(const std::string &keys, const std::string &more, int sig,
+                   std::chrono::milliseconds delay) {
+    WriteFile(dir_ + "/script.txt",
+              "nomouse\n" + keys + "snap ready.png\n" + more + "idle 2000000000\n");
     WriteFile(dir_ + "/in.txt", "E 12\nQ\n");
     const pid_t pid = fork();
     if (pid == 0) {
@@ -76,6 +80,8 @@ class RecoveryRun : public ::testing::Test {
             static_cast<char *>(nullptr));
       _exit(127);
     }
+    for (int i = 0; i < 2000 && !FileExists(dir_ + "/ready.png"); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(delay);
     kill(pid, sig);
     int status = 0;
@@ -135,20 +141,21 @@ TEST_F(RecoveryRun, StopSignalsWhileEditingAndSavingMap12) {
   const std::string edit = Jump(20) + "key Del\n";
   int written = 0;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    // Reading MAP12 and saving it (the nodes rebuilt) take some tens of
-    // milliseconds each: the moments of the saves spread over both.
+    // Saving MAP12 (the nodes rebuilt) takes some tens of milliseconds: the
+    // moments of the saves spread over it and beyond.
     for (bool saving : {false, true, true}) {
       SCOPED_TRACE(std::to_string(sig) + (saving ? " while saving" : " while editing"));
       dir_ = MakeTempDir("recovery-signal");
-      const auto delay = std::chrono::milliseconds(saving ? 20 + rng() % 150 : 400 + rng() % 600);
+      const auto delay = std::chrono::milliseconds(rng() % (saving ? 120 : 300));
       const int status =
-          RunAndSignal(edit + (saving ? "key F2\nkey n\nkey Enter\nkey y\n" : ""), sig, delay);
-      // Ended through the program's own fatal path, or by the signal before
-      // the editor caught it.
-      EXPECT_TRUE(status == 5 || status == -sig) << status << ReadFile(dir_ + "/out.txt");
+          RunAndSignal(edit, saving ? "key F2\nkey n\nkey Enter\nkey y\n" : "", sig, delay);
+      EXPECT_EQ(status, 5) << ReadFile(dir_ + "/out.txt");
+      EXPECT_NE(ReadFile(dir_ + "/out.txt").find("stopped by signal"), std::string::npos);
       if (FileExists(dir_ + "/MAP12.RCV")) {
         written++;
         EXPECT_EQ(LumpSize(dir_ + "/MAP12.RCV", "MAP12", "THINGS"), before - 10);
+      } else {
+        EXPECT_TRUE(saving) << "the edit is kept";
       }
       if (FileExists(dir_ + "/MAP12.WAD")) {
         // A save is whole or not there at all.
@@ -170,7 +177,7 @@ TEST_F(RecoveryRun, FiftyStepsAreAutosaved) {
   const size_t before = WadImage(Freedoom2()).LevelLump("MAP12", "THINGS").size();
   std::string keys;
   for (int i = 0; i < 51; i++) keys += "key Ins\n";
-  EXPECT_EQ(RunAndSignal(keys, SIGKILL, std::chrono::milliseconds(1500)), -SIGKILL);
+  EXPECT_EQ(RunAndSignal(keys, "", SIGKILL, std::chrono::milliseconds(0)), -SIGKILL);
   ASSERT_TRUE(FileExists(dir_ + "/MAP12.RCV"));
   EXPECT_EQ(LumpSize(dir_ + "/MAP12.RCV", "MAP12", "THINGS"), before + 50 * 10);
   EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{});
