@@ -4,6 +4,8 @@
 // and the recovery file written and read back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 
@@ -179,6 +181,43 @@ TEST_F(UndoTest, RecoveryFileHoldsTheLevelAndNeverReplacesOtherFiles) {
   EXPECT_FALSE(WriteRecoveryFile(state, "MAP07", dir_ + "/MINE.RCV"));
   EXPECT_EQ(testutil::ReadFile(dir_ + "/MINE.RCV"), "my notes");
   EXPECT_FALSE(ReadRecoveryFile(dir_ + "/MINE.RCV", "MAP07", &back));
+}
+
+// The autosave of a session: after the interval of unsaved changes, or after
+// the number of steps, the last recorded state goes to MAP01.RCV in the
+// current directory (the level has no file: MAP01.WAD would be proposed);
+// leaving the editor removes it.
+TEST_F(UndoTest, AutosaveAfterTheIntervalOrTheSteps) {
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  const std::string rcv = dir_ + "/MAP01.RCV";
+  auto thingsIn = [&] {
+    LevelState s;
+    return ReadRecoveryFile(rcv, "MAP01", &s) ? StateCount(s.things, sizeof(Thing)) : -1;
+  };
+  UndoStart();
+  EXPECT_FALSE(RecoveryStart(0, 1)) << "no recovery file to offer";
+  AutosaveSeconds = 0;
+  RecoveryPass(0, 1, false);
+  EXPECT_EQ(thingsIn(), -1) << "nothing unsaved";
+  AddThing(20, 20);
+  MadeChanges = 1;
+  RecoveryPass(0, 1, UndoCommit("insertion"));
+  EXPECT_EQ(thingsIn(), 2);
+
+  AutosaveSeconds = 3600;
+  AutosaveSteps = 2;
+  for (int i = 0; i < 2; i++) {
+    AddThing(30, 30);
+    RecoveryPass(0, 1, UndoCommit("insertion"));
+    EXPECT_EQ(thingsIn(), i == 0 ? 2 : 4) << "written after the second step";
+  }
+  RecoveryEnd(0, 1);
+  EXPECT_EQ(thingsIn(), -1) << "leaving the editor removes it";
+  AutosaveSeconds = 60;
+  AutosaveSteps = 50;
+  ASSERT_EQ(chdir(old), 0);
 }
 
 }  // namespace
