@@ -9,10 +9,11 @@ answers, so that vertices land on each other and on lines: the automatic
 merging and splitting of vertices and linedefs.
 
 Each run opens a level (freedoom2's MAP01 or MAP12, a created empty level,
-or a small built level in a patch WAD), plays a random script of editor keys,
-mouse moves and idle passes, and is judged: exit status 0 or 5, no sanitizer
-report, no hang, the main WAD untouched, every WAD file left in the run
-directory consistent and readable by the program again. Failing runs are
+or a small built level in a patch WAD), plays a random script of editor keys
+(undo and redo among them), mouse moves and idle passes, and is judged: exit
+status 0 or 5, no sanitizer report, no hang, the main WAD untouched, every
+WAD file left in the run directory consistent and readable by the program
+again, every recovery file (.RCV) one level group, no temporary file left. Failing runs are
 kept in WORKDIR/fail-N with a note."""
 import hashlib
 import os
