@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "editor/edit.h"
 #include "editor/editobj.h"
 #include "editor/objects.h"
+#include "editor/recovery.h"
+#include "editor/undo.h"
 #include "gfx/gfx.h"
 #include "gfx/mouse.h"
 #include "level/levels.h"
@@ -39,6 +42,8 @@ enum : uint16_t {
   KEY_MENU_NONE = 0xFFFF,  // a menu item without a function (value -1)
   KEY_MENU_PRINT = 0xFFFE,   // File menu: a picture of the map
   KEY_MENU_REPEAT = 0xFFFD,  // Search menu: repeat last find
+  KEY_CTRL_Z = 0x2C1A,     // undo (with Shift: redo)
+  KEY_CTRL_Y = 0x1519,     // redo
 };
 
 const char kCheck = '\xFB';  // check mark of the PC character set
@@ -62,6 +67,8 @@ struct EditorState {
   int16_t shownX = 0, shownY = 0;
   int16_t tens = 0, units = 0;
   bool leave = false;
+  bool stepDone = false;  // this pass undid or redid a step
+  std::string message;    // what the last undo or redo did, shown once
 };
 
 bool SoftPointer(const EditorState &st) { return FakeCursor || st.rangeCircles; }
@@ -188,13 +195,23 @@ void AutoMergeLineDefEnds(EditorState &st) {
 
 // ---- Saving -----------------------------------------------------------------
 
+// Every save of the loop goes through here: after a successful one the undo
+// history is seen against the new file and the recovery file goes.
+void SaveInto(const EditorState &st, const char *outfile) {
+  SaveLevelData(outfile);
+  if (MadeChanges == 0) {
+    UndoLevelSaved();
+    RecoverySaved(st.tens, st.units);
+  }
+}
+
 // F2: the starting positions are checked, then the level is saved into the
 // file the user names.
 void SaveLevel(EditorState &st) {
   if (CheckStartingPos()) {
     char *outfile = GetWadFileName(st.tens, st.units);
     if (outfile) {
-      SaveLevelData(outfile);
+      SaveInto(st, outfile);
       FreeMemory(outfile);
     }
   }
@@ -221,7 +238,7 @@ void SaveLevelAs(EditorState &st) {
     if (target && Level) {
       CopyLevelGroup(Level, target);
       Level = target;
-      SaveLevelData(outfile);
+      SaveInto(st, outfile);
     }
   }
   FreeMemory(outfile);
@@ -235,7 +252,7 @@ bool SaveBeforeQuit(EditorState &st) {
     st.redraw = true;
     return false;
   }
-  SaveLevelData(outfile);
+  SaveInto(st, outfile);
   FreeMemory(outfile);
   return true;
 }
@@ -546,6 +563,64 @@ void DeleteKey(EditorState &st) {
   st.redraw = true;
 }
 
+// ---- Undo and redo ------------------------------------------------------------
+
+// Ctrl+Z undoes the last step, Ctrl+Y and Ctrl+Shift+Z redo it. Not while
+// objects are dragged or a box is stretched: that action is not finished.
+void UndoKey(EditorState &st, bool redo) {
+  const char *what = st.dragging || st.box ? nullptr : UndoStep(redo);
+  if (!what) {
+    Beep();
+    return;
+  }
+  // Numbers of the other state may name other objects or none.
+  ForgetSelection(&st.selected);
+  const int16_t max = GetMaxObjectNum(st.editMode);
+  if (st.curObject > max) st.curObject = -1;
+  st.oldObject = -1;
+  st.redraw = true;
+  st.stepDone = true;
+  st.message = std::string(redo ? "Redone: " : "Undone: ") + what;
+}
+
+// The name of the action of a key, for the undo and redo messages. raw is
+// the key read, before a menu turned it into another.
+const char *ActionName(uint16_t raw, uint16_t key) {
+  if (raw == KEY_ALT_I || key == KEY_F8) return "Misc operation";
+  if (raw == KEY_ALT_O || key == KEY_F9) return "standard object";
+  if (raw == KEY_ALT_C || key == KEY_F10) return "check";
+  switch (key) {
+    case KEY_DEL: return "deletion";
+    case KEY_INS: return "insertion";
+    case KEY_ENTER: return "object edit";
+    case KEY_ESC: return "drag";
+    default: break;
+  }
+  const int letter = toupper(key & 0xFF);
+  if (letter == 'D') return "drag";
+  if (letter == 'O') return "copy";
+  return "edit";
+}
+
+// After each key: the action, when it changed the level, becomes a step. A
+// drag becomes one when it ends.
+void RecordStep(EditorState &st, uint16_t raw) {
+  if (st.dragging) return;
+  if (UndoCommit(ActionName(raw, st.key))) st.stepDone = true;
+}
+
+// The message of the last undo or redo, under the menu bar, until the next
+// redraw.
+void DrawStepMessage(EditorState &st) {
+  if (st.message.empty()) return;
+  const int16_t w = int16_t(8 * st.message.size() + 10);
+  const int16_t y = 19;
+  DrawScreenBox3D(0, y, w, int16_t(y + 14));
+  SetColor(BLACK);
+  DrawScreenText(5, int16_t(y + 4), "%s", st.message.c_str());
+  st.message.clear();
+}
+
 // ---- Pull-down menus --------------------------------------------------------
 
 uint16_t ModesMenu(const EditorState &st) {
@@ -632,6 +707,8 @@ void ExecuteKey(EditorState &st) {
     NotImplemented();
     st.redraw = true;
     Beep();
+  } else if (key == KEY_CTRL_Z || key == KEY_CTRL_Y) {
+    UndoKey(st, key == KEY_CTRL_Y || shift);
   } else if (letter == 'Q') {
     ForgetSelection(&st.selected);
     if (!CheckStartingPos())
@@ -962,6 +1039,7 @@ void Pass(EditorState &st) {
     if (redraw) {
       DrawMap(st.editMode, st.grid, st.gridShown ? 1 : 0);
       HighlightSelection(st.editMode, st.selected);
+      DrawStepMessage(st);
     }
     if (redraw || changed || st.infoDeferred) {
       st.infoDeferred = false;
@@ -992,11 +1070,13 @@ void Pass(EditorState &st) {
   st.redraw = false;
 
   // 4. The key.
+  st.stepDone = false;
   if (st.key != 0 || KeyWaiting()) {
     if (st.key == 0) {
       st.key = ReadKey();
       st.shiftState = ShiftState();
     }
+    const uint16_t raw = st.key;
     if (st.shiftState & SHIFT_ALT) {
       st.key = AltKey(st, st.key);
       st.redraw = true;
@@ -1005,11 +1085,15 @@ void Pass(EditorState &st) {
     if (soft) TogglePointer(st.rangeCircles);
     ExecuteKey(st);
     if (st.leave) return;
+    RecordStep(st, raw);
     if (SoftPointer(st)) TogglePointer(st.rangeCircles);
   }
 
   // 5. Scrolling at the screen edges.
   if (!(ShiftState() & SHIFT_SCROLLLOCK)) EdgeScroll(st);
+
+  // 6. The recovery file is kept up to date.
+  RecoveryPass(st.tens, st.units, st.stepDone);
 }
 
 }  // namespace
@@ -1073,6 +1157,10 @@ void EditorLoop(int16_t tens, int16_t units) {
   } else {
     FakeCursor = 1;
   }
+  UndoStart();
+  RecoveryStart(tens, units);
   while (!st.leave) Pass(st);
+  RecoveryEnd(st.tens, st.units);
+  UndoForget();
   ForgetSelection(&st.selected);
 }

@@ -7,6 +7,7 @@
 #include "platform/mousedrv.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "platform/signals.h"
 #include "platform/system.h"
 #include "platform/video.h"
 #include "platform/services.h"
@@ -23,6 +24,7 @@ Source CurrentSource() {
 }  // namespace
 
 bool KeyWaiting() {
+  StopSignalSafePoint();
   switch (CurrentSource()) {
     case Source::Window: return VideoKeyWaiting();
     case Source::Script: return ScriptKeyWaiting(!MouseDriverActive());
@@ -31,8 +33,12 @@ bool KeyWaiting() {
 }
 
 uint16_t ReadKey() {
+  StopSignalSafePoint();
   switch (CurrentSource()) {
-    case Source::Window: return VideoReadKey();
+    case Source::Window:
+      // A stop signal is acted on while the program waits for a key.
+      while (!VideoKeyWaiting()) StopSignalSafePoint();
+      return VideoReadKey();
     case Source::Script: return ScriptReadKey();
     default: {
       int key = ConsoleReadKey();

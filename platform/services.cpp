@@ -24,6 +24,8 @@ void RunFatalSteps(FatalStage stage) {
 
 }  // namespace
 
+void (*FatalErrorHook)() = nullptr;
+
 void OnFatalError(FatalStage stage, void (*step)()) {
   for (void (*&slot)() : fatalSteps[stage]) {
     if (slot == step) return;
@@ -54,6 +56,7 @@ void ProgError(const char *errstr, ...) {
     _exit(5);
   }
   InFatalError = true;
+  if (FatalErrorHook) FatalErrorHook();
   Beep();
   Beep();
   RunFatalSteps(FATAL_LEAVE_SCREEN);

@@ -74,3 +74,6 @@ enum FatalStage : int16_t {
   FATAL_REMOVE_TEMPORARIES = 3,
 };
 void OnFatalError(FatalStage stage, void (*step)());
+// Runs first when a fatal error ends the program (the editor keeps the level
+// being edited there); null when nothing is to be kept.
+extern void (*FatalErrorHook)();

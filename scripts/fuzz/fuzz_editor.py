@@ -9,10 +9,11 @@ answers, so that vertices land on each other and on lines: the automatic
 merging and splitting of vertices and linedefs.
 
 Each run opens a level (freedoom2's MAP01 or MAP12, a created empty level,
-or a small built level in a patch WAD), plays a random script of editor keys,
-mouse moves and idle passes, and is judged: exit status 0 or 5, no sanitizer
-report, no hang, the main WAD untouched, every WAD file left in the run
-directory consistent and readable by the program again. Failing runs are
+or a small built level in a patch WAD), plays a random script of editor keys
+(undo and redo among them), mouse moves and idle passes, and is judged: exit
+status 0 or 5, no sanitizer report, no hang, the main WAD untouched, every
+WAD file left in the run directory consistent and readable by the program
+again, every recovery file (.RCV) one level group, no temporary file left. Failing runs are
 kept in WORKDIR/fail-N with a note."""
 import hashlib
 import os
@@ -33,6 +34,8 @@ KEYS = ["Tab", "Shift+Tab", "Enter", "Ins", "Shift+Ins", "Del", "Space", "Up", "
        ["F%d" % i for i in range(1, 11)] + list("0123456789+-=_<>#")
 SHIFTED = ["Shift+G", "Shift+H", "Shift+M", "Shift+Ins"]
 ALTS = ["Alt+" + c for c in "FESMIOCH"] + ["Alt+Z", "Alt+Q"]
+# Undo and redo, interleaved with everything else.
+UNDO = ["Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"]
 NAMES = ["OUT.WAD", "MYLEVEL.WAD", "DOOM2.WAD", "doom2.wad", "./DOOM2.WAD", "A", "X.Y.Z",
          "SUB/NOPE.WAD", "MAP02", "MAP12", "MAP01", "1", "12", "-1", "32767", "99999", "0",
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ.WAD", "NODOT", "..", "/", "\\X.WAD"]
@@ -80,6 +83,8 @@ def rand_event(rng, big):
         return "type " + rng.choice(NAMES)
     if r < 0.77:
         return "key " + chr(rng.randint(33, 126))
+    if r < 0.80:
+        return "key " + rng.choice(UNDO)
     if r < 0.90:
         if rng.random() < 0.1:
             x, y = rng.randint(-100, 800), rng.randint(-100, 600)
@@ -233,6 +238,16 @@ def judge(binary, rundir, rc, out, err, main_ino, main_sha_fn, env_extra):
                 if ("NOTES", b"keep me") not in lumps or "MAP05" not in [n for n, b in lumps]:
                     problems.append("%s lost lumps of other levels" % name)
     for name in os.listdir(rundir):
+        if name.upper().endswith(".RCV"):
+            # A recovery file: one level group, without BSP data.
+            try:
+                kind, lumps = wadlib.read_wad(os.path.join(rundir, name))
+                if kind != b"PWAD" or len(lumps) != 11 or not lumps[0][0].startswith("MAP"):
+                    problems.append("%s is no recovery file" % name)
+            except Exception as e:  # noqa: BLE001
+                problems.append("%s unreadable: %s" % (name, e))
+        if name.startswith(".vek2save."):
+            problems.append("temporary file left: %s" % name)
         if name.upper().endswith((".WAD", ".BAK")) and name != "DOOM2.WAD":
             p = os.path.join(rundir, name)
             probs = wadlib.check_wad_file(p, FREEDOOM_SOURCES)
@@ -245,7 +260,9 @@ def judge(binary, rundir, rc, out, err, main_ino, main_sha_fn, env_extra):
             for i, (n, b) in enumerate(lumps):
                 if len(n) == 5 and n.startswith("MAP") and not b and kind == b"PWAD":
                     rrc, rout, rerr = run(binary, rundir, ["-pw", name], "E %s\nQ\n" % int(n[3:]),
-                                          "nomouse\nidle 2\nkey Esc\n", {}, 120)
+                                          # n declines a recovery file on offer
+                                          # (else it is the next object key)
+                                          "nomouse\nidle 2\nkey n\nkey Esc\n", {}, 120)
                     if rrc != 0:
                         problems.append("reading back %s %s: status %s %s" %
                                         (name, n, rrc, (rout + rerr)[-300:]))
