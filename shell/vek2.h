@@ -84,6 +84,13 @@ int16_t DecimalValue(const char *text);
 
 // ---- Services used everywhere ---------------------------------------------
 [[noreturn]] void ProgError(const char *errstr, ...) VEK2_PRINTF(1, 2);
+#ifdef VEK2_FUZZING
+// Fuzzing builds only: when set, ProgError hands the formatted message to
+// this function first, which leaves by an exception so that the fuzz target
+// can take the fatal end as an ordinary outcome and go on with the next
+// input. Should it return, ProgError ends the program as usual.
+extern void (*ProgErrorHook)(const char *message);
+#endif
 void LogMessage(const char *logstr, ...) VEK2_PRINTF(1, 2);
 void Beep();
 void PlaySound(int16_t freq, int16_t msec);

@@ -343,6 +343,7 @@ void OpenPatchWad(const char *filename) {
 }
 
 void CloseWadFiles() {
+  FilesBeingRead = nullptr;  // none is left to read
   while (MasterDir) {
     MasterDirEntry *next = MasterDir->next;
     FreeMemory(MasterDir);
