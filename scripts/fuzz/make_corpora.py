@@ -220,7 +220,7 @@ def main():
         b"key F1\nidle 3\nkey Esc\n",
         b"# a comment\nmouse 320 240 1\nmouse 10 10\nkey Shift+Tab\ntype E 12\nkey Enter\n",
         b"scrolllock on\nkey Ctrl+Alt+Del\nscrolllock off\nnomouse\nkey Alt+x\n",
-        b"type hello world\r\nidle 0\nkey Down\nkey PageUp\nkey F10\nkey Insert\nkey KP+\n",
+        b"type hello world\r\nidle 0\nkey Down\nkey PgUp\nkey F10\nkey Ins\nkey KP+\n",
     ]
     for s in scripts:
         c["fuzz_script"].add(s)
