@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program twice (optimised, and with
-# AddressSanitizer + UBSan) and runs every test of both builds.
+# AddressSanitizer + UBSan) and runs every test of both builds, then runs
+# each fuzz target for a few seconds on its corpus (a third build, with clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -13,4 +14,5 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build --output-on-failure -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+scripts/fuzz/campaign.sh --ci
 echo "All tests passed."
