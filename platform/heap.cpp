@@ -40,7 +40,10 @@ void Link(char *block) {
 }
 void Unlink(char *block) {
   Links *l = LinksOf(block);
-  if (l->prev) LinksOf(l->prev)->next = l->next; else newest = l->next;
+  if (l->prev)
+    LinksOf(l->prev)->next = l->next;
+  else
+    newest = l->next;
   if (l->next) LinksOf(l->next)->prev = l->prev;
 }
 #endif
