@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -882,7 +883,12 @@ void Builder::Partition(int32_t lo, int32_t hi, int32_t ci, Node *node, Box *rig
     angle_[p] = angle_[id];
     lineDef_[p] = lineDef_[id];
     flip_[p] = flip_[id];
-    offset_[p] = int16_t(offset_[id] + ComputeDist(int16_t(ix - PX(start)), int16_t(iy - PY(start))));
+    // The piece's distance from the seg's start comes from the exact
+    // differences: taken in 16 bits they wrap on levels more than 32767 units
+    // wide. The sum is kept modulo 2^16, as the lump's field holds it.
+    int32_t pdx = int32_t(ix) - int32_t(PX(start)), pdy = int32_t(iy) - int32_t(PY(start));
+    int32_t dist = int32_t(std::hypot(double(pdx), double(pdy)) + 0.5);
+    offset_[p] = int16_t(uint16_t(uint32_t(int32_t(offset_[id]) + dist)));
     ev_[id] = v;
     SetCoords(int32_t(id), PX(start), PY(start), ix, iy);
     pieceOf_[size_t(k)] = piece;

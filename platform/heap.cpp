@@ -11,9 +11,42 @@
 
 namespace {
 
+#ifndef VEK2_FUZZING
 // The header keeps the caller's block aligned like malloc's own blocks.
 constexpr size_t kHeader = alignof(std::max_align_t) > sizeof(size_t) ? alignof(std::max_align_t)
                                                                        : sizeof(size_t);
+void Link(char *) {}
+void Unlink(char *) {}
+#else
+// Fuzzing builds chain every block (size, serial number, previous and next
+// block after the size) so that a fuzz target can release what an input
+// left behind when it ended through ProgError.
+struct Links {
+  uint64_t serial;
+  char *prev, *next;
+};
+constexpr size_t kLinks = sizeof(size_t);
+constexpr size_t kHeader = (kLinks + sizeof(Links) + alignof(std::max_align_t) - 1) /
+                           alignof(std::max_align_t) * alignof(std::max_align_t);
+char *newest = nullptr;
+uint64_t serials = 0;
+Links *LinksOf(char *block) { return reinterpret_cast<Links *>(block + kLinks); }
+void Link(char *block) {
+  Links *l = LinksOf(block);
+  l->prev = nullptr;
+  l->next = newest;
+  if (newest) LinksOf(newest)->prev = block;
+  newest = block;
+}
+void Unlink(char *block) {
+  Links *l = LinksOf(block);
+  if (l->prev)
+    LinksOf(l->prev)->next = l->next;
+  else
+    newest = l->next;
+  if (l->next) LinksOf(l->next)->prev = l->prev;
+}
+#endif
 
 struct HeapState {
   bool ready = false;  // the environment has been read
@@ -56,6 +89,10 @@ void *HeapAlloc(size_t size) {
   char *block = static_cast<char *>(std::malloc(kHeader + size));
   if (!block) return nullptr;
   heap.inUse += size;
+#ifdef VEK2_FUZZING
+  LinksOf(block)->serial = serials++;
+#endif
+  Link(block);
   return Finish(block, size);
 }
 
@@ -63,8 +100,13 @@ void *HeapRealloc(void *old, size_t size) {
   if (!old) return HeapAlloc(size);
   size_t oldSize = StoredSize(old);
   if (size > SIZE_MAX - kHeader || !Fits(oldSize, size)) return nullptr;
+  Unlink(BlockStart(old));
   char *block = static_cast<char *>(std::realloc(BlockStart(old), kHeader + size));
-  if (!block) return nullptr;
+  if (!block) {
+    Link(BlockStart(old));
+    return nullptr;
+  }
+  Link(block);
   heap.inUse = heap.inUse - oldSize + size;
   return Finish(block, size);
 }
@@ -72,8 +114,22 @@ void *HeapRealloc(void *old, size_t size) {
 void HeapFree(void *ptr) {
   if (!ptr) return;
   heap.inUse -= StoredSize(ptr);
+  Unlink(BlockStart(ptr));
   std::free(BlockStart(ptr));
 }
+
+#ifdef VEK2_FUZZING
+uint64_t HeapSerial() { return serials; }
+
+void HeapFreeSince(uint64_t serial) {
+  char *block = newest;
+  while (block) {
+    char *next = LinksOf(block)->next;
+    if (LinksOf(block)->serial >= serial) HeapFree(block + kHeader);
+    block = next;
+  }
+}
+#endif
 
 void HeapReadLimit() {
   heap.ready = true;

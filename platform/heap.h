@@ -24,3 +24,10 @@ size_t HeapBlockSize(const void *ptr);
 void HeapReadLimit();
 void HeapSetLimit(size_t bytes);
 void HeapClearLimit();
+
+#ifdef VEK2_FUZZING
+// Fuzzing builds: the serial number the next block will get, and the release
+// of every block still held that was handed out at or after such a number.
+uint64_t HeapSerial();
+void HeapFreeSince(uint64_t serial);
+#endif

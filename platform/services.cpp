@@ -37,8 +37,21 @@ void OnFatalError(FatalStage stage, void (*step)()) {
   ProgError("too many fatal error steps (BUG!)");
 }
 
+#ifdef VEK2_FUZZING
+void (*ProgErrorHook)(const char *message) = nullptr;
+#endif
+
 void ProgError(const char *errstr, ...) {
   va_list args;
+#ifdef VEK2_FUZZING
+  if (ProgErrorHook && !InFatalError) {
+    char message[1024];
+    va_start(args, errstr);
+    vsnprintf(message, sizeof message, errstr, args);
+    va_end(args);
+    ProgErrorHook(message);
+  }
+#endif
   if (InFatalError) {
     // A second fatal error while the first one is being handled: report it
     // and leave at once rather than cleaning up again.

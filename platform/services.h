@@ -77,3 +77,10 @@ void OnFatalError(FatalStage stage, void (*step)());
 // Runs first when a fatal error ends the program (the editor keeps the level
 // being edited there); null when nothing is to be kept.
 extern void (*FatalErrorHook)();
+#ifdef VEK2_FUZZING
+// Fuzzing builds only: when set, ProgError hands the formatted message to
+// this function first, which leaves by an exception so that the fuzz target
+// can take the fatal end as an ordinary outcome and go on with the next
+// input. Should it return, ProgError ends the program as usual.
+extern void (*ProgErrorHook)(const char *message);
+#endif

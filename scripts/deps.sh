@@ -5,7 +5,8 @@ set -euo pipefail
 what=${1:-run}
 pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev freedoom)
 if [ "$what" = test ]; then
-  pkgs+=(googletest libgtest-dev libbenchmark-dev chocolate-doom xvfb xauth zdbsp)
+  pkgs+=(googletest libgtest-dev libbenchmark-dev chocolate-doom xvfb xauth zdbsp
+         clang libclang-rt-dev freedm)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

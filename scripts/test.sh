@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program twice (optimised, and with
 # AddressSanitizer + UBSan, leak detection on), checks the layers and runs
-# every test of both builds.
+# every test of both builds, then runs each fuzz target for a few seconds on
+# its corpus (a third build, with clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -17,4 +18,5 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build --output-on-failure -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+scripts/fuzz/campaign.sh --ci
 echo "All tests passed."

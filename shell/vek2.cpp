@@ -187,6 +187,12 @@ void ParseConfigFileOptions(const char *filename) {
     printf("Warning: Configuration file not found (%s)\n", filename);
     return;
   }
+  // Closes the file when a fatal error leaves by an exception (fuzzing
+  // builds); exit() runs no destructor, so the program itself is unchanged.
+  struct Closer {
+    FILE *file;
+    ~Closer() { fclose(file); }
+  } closer{cfg};
   char line[1024];
   while (fgets(line, sizeof line, cfg)) {
     size_t len = strlen(line);
@@ -241,7 +247,6 @@ void ParseConfigFileOptions(const char *filename) {
       default: ConfigError(cfg, "unknown option type (BUG!)");
     }
   }
-  fclose(cfg);
 }
 
 void Usage(FILE *where) {

@@ -208,6 +208,29 @@ TEST_F(SaveTest, RebuildWritesTheBspData) {
   EXPECT_EQ(MadeChanges, 0);
 }
 
+// A wall 64000 units long split 33000 units from its start: the piece's
+// offset is the true distance kept modulo 2^16, not one measured from
+// differences that wrapped in 16 bits.
+TEST_F(SaveTest, SplitFarAlongAWideWallKeepsItsOffset) {
+  Map m;
+  m.vertexes = {{1000, -256}, {1000, 256}, {-32000, 0}, {32000, 0}};
+  m.lines = {{0, 1, 0, -1}, {2, 3, 0, -1}};
+  Open(m);
+  MadeMapChanges = 1;
+  WadImage got(Save("map01.wad"));
+  EXPECT_TRUE(savecheck::CheckLevel(got, "MAP01").empty());
+  Bytes segs = got.LevelLump("MAP01", "SEGS");
+  Bytes vertexes = got.LevelLump("MAP01", "VERTEXES");
+  bool found = false;
+  for (size_t s = 0; s + 12 <= segs.size(); s += 12) {
+    size_t v = testutil::Get16(segs, s);
+    if (testutil::Get16(segs, s + 6) != 1 || testutil::GetS16(vertexes, 4 * v) != 1000) continue;
+    found = true;
+    EXPECT_EQ(testutil::GetS16(segs, s + 10), int16_t(33000 - 65536));
+  }
+  EXPECT_TRUE(found);
+}
+
 // A split point is written with the vertices and dropped from memory again.
 TEST_F(SaveTest, SplitPointsAreWrittenThenDropped) {
   Open(CrossingWalls());

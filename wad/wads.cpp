@@ -379,6 +379,7 @@ const bool closeOnFatalError = [] {
 }  // namespace
 
 void CloseWadFiles() {
+  FilesBeingRead = nullptr;  // none is left to read
   while (MasterDir) {
     MasterDirEntry *next = MasterDir->next;
     FreeMemory(MasterDir);

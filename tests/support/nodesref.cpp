@@ -17,7 +17,7 @@ int16_t Angle(int dx, int dy) {
                                  0.5)));
 }
 int16_t Dist(int dx, int dy) {
-  return int16_t(int32_t(std::hypot(double(int16_t(dx)), double(int16_t(dy))) + 0.5));
+  return int16_t(int32_t(std::hypot(double(dx), double(dy)) + 0.5));
 }
 }  // namespace
 
@@ -177,7 +177,7 @@ int Builder::CreateNodes(Node **np, int16_t *child, Seg *list) {
       segPool_.push_back(std::make_unique<Seg>(*s));
       Seg *piece = segPool_.back().get();
       piece->start = vn;
-      piece->offset = int16_t(s->offset + Dist(x - v_[s->start].x, y - v_[s->start].y));
+      piece->offset = int16_t(uint16_t(s->offset + Dist(x - v_[s->start].x, y - v_[s->start].y)));
       s->end = vn;
       if (a > 0) {
         store(s, &rh, &rt);

@@ -197,8 +197,11 @@ std::vector<std::string> CheckLevel(const WadImage &wad, const std::string &mark
       if (across > 4 || along < -4 || along > len + 4)
         fail("seg " + std::to_string(s) + " is off linedef " + std::to_string(l));
     }
+    // The field holds the distance modulo 2^16 (segs more than 32767 units
+    // from their linedef's start).
     double dist = std::hypot(vx(a) - vx(la), vy(a) - vy(la));
-    if (std::fabs(dist - offset) > 4)
+    double diff = std::fmod(std::fabs(dist - offset), 65536.0);
+    if (std::min(diff, 65536.0 - diff) > 4)
       fail("seg " + std::to_string(s) + " has offset " + std::to_string(offset) + " for " +
            std::to_string(dist));
     sides[{l, flip}].push_back(s);
