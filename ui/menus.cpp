@@ -190,7 +190,7 @@ int DisplayMenu(int16_t x0, int16_t y0, const char *menutitle, ...) {
   return DisplayMenuArray(x0, y0, menutitle, n, nullptr, items, nullptr);
 }
 
-int PullDownMenu(int16_t x0, int16_t y0, ...) {
+int PullDownMenu(int16_t x0, int y0, ...) {
   const char *items[kMaxMenuItems];
   int16_t values[kMaxMenuItems], keys[kMaxMenuItems], positions[kMaxMenuItems];
   int16_t n = 0;
@@ -206,6 +206,6 @@ int PullDownMenu(int16_t x0, int16_t y0, ...) {
     n++;
   }
   va_end(args);
-  int r = DisplayMenuArray(x0, y0, nullptr, n, keys, items, positions);
+  int r = DisplayMenuArray(x0, int16_t(y0), nullptr, n, keys, items, positions);
   return r >= 1 ? values[r - 1] : 0;
 }

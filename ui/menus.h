@@ -9,7 +9,9 @@
 int DisplayMenuArray(int16_t x0, int16_t y0, const char *menutitle, int16_t numitems,
                      const int16_t *okkeys, const char *menustr[], const int16_t *okkeyspos);
 int DisplayMenu(int16_t x0, int16_t y0, const char *menutitle, ...);
-int PullDownMenu(int16_t x0, int16_t y0, ...);
+// y0 is an int: the last named parameter before the variable list must not
+// be one that promotion widens.
+int PullDownMenu(int16_t x0, int y0, ...);
 void DisplayMenuText(int16_t x0, int16_t y0, int16_t line, const char *text, int16_t highlightnum,
                      int numbered);
 
