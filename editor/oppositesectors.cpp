@@ -1,22 +1,14 @@
 // The sector seen across from each side, found for a whole level at once.
 #include "editor/oppositesectors.h"
 
+#include "editor/oppositeray.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "level/levels.h"
 #include "memory/swapmem.h"
-
-namespace {
-
-// The crossing of a segment from (a, ca) to (b, cb) with the line where the
-// other axis equals c, computed as the editor's topology does.
-int CrossAt(int a, int b, int ca, int cb, int c) {
-  return a + int(int64_t(c - ca) * (b - a) / (cb - ca));
-}
-
-}  // namespace
 
 void OppositeSectorTable::Bands::Build(const std::vector<Line> &lines, bool byY) {
   // A linedef crosses the line w = c when min <= c < max of its extent in w.
@@ -82,41 +74,14 @@ OppositeSectorTable::OppositeSectorTable() {
 
 int16_t OppositeSectorTable::Find(int16_t ldnum, int firstside) const {
   const Line &me = lines_[size_t(ldnum)];
-  const int dx = me.xe - me.xs, dy = me.ye - me.ys;
-  const int rx = firstside == 1 ? dy : -dy;
-  const int ry = firstside == 1 ? -dx : dx;
-  const int mx = (me.xs + me.xe) / 2, my = (me.ys + me.ye) / 2;
-  const bool horizontal = std::abs(rx) >= std::abs(ry);
-  const bool forward = horizontal ? rx > 0 : ry > 0;
-  const int mu = horizontal ? mx : my, mw = horizontal ? my : mx;
-
-  // The nearest crossing beyond the midpoint; on equal crossings the nearer
-  // midpoint, then the lower number.
-  int best = -1, bestCross = 0, bestMid = 0;
-  const auto [from, to] = horizontal ? rows_.At(mw) : columns_.At(mw);
+  OppositeRay ray(me.xs, me.ys, me.xe, me.ye, firstside);
+  const auto [from, to] = ray.Horizontal() ? rows_.At(ray.Level()) : columns_.At(ray.Level());
   for (const int *p = from; p != to; p++) {
-    const int i = *p;
-    if (i == ldnum) continue;
-    const Line &l = lines_[size_t(i)];
-    const int us = horizontal ? l.xs : l.ys, ue = horizontal ? l.xe : l.ye;
-    const int ws = horizontal ? l.ys : l.xs, we = horizontal ? l.ye : l.xe;
-    if ((mw < ws) == (mw < we)) continue;
-    const int cross = CrossAt(us, ue, ws, we, mw);
-    if (forward ? cross <= mu : cross >= mu) continue;
-    const int mid = us + (ue - us) / 2;
-    bool better = best < 0;
-    if (!better && cross != bestCross) better = forward ? cross < bestCross : cross > bestCross;
-    if (!better && cross == bestCross && mid != bestMid)
-      better = forward ? mid < bestMid : mid > bestMid;
-    if (!better && cross == bestCross && mid == bestMid) better = i < best;
-    if (better) {
-      best = i;
-      bestCross = cross;
-      bestMid = mid;
-    }
+    if (*p == ldnum) continue;
+    const Line &l = lines_[size_t(*p)];
+    ray.Consider(*p, l.xs, l.ys, l.xe, l.ye);
   }
-  if (best < 0) return -1;
-  const Line &l = lines_[size_t(best)];
-  const bool second = horizontal ? (l.ys < l.ye) == forward : (l.xs < l.xe) != forward;
-  return second ? l.sector2 : l.sector1;
+  if (ray.Best() < 0) return -1;
+  const Line &l = lines_[size_t(ray.Best())];
+  return ray.SecondSideFaces(l.xs, l.ys, l.xe, l.ye) ? l.sector2 : l.sector1;
 }
