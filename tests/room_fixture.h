@@ -45,4 +45,35 @@ inline void AddRoom(WadBuilder &w, const std::string &marker, uint8_t tag,
   w.Add("REJECT", Bytes(1, uint8_t(tag + 3))).Add("BLOCKMAP", Bytes(20, uint8_t(tag + 4)));
 }
 
+// A square room with every start the save asks about, and the faults that
+// the checks find: a second linedef (4) between the vertices of linedef 0,
+// linedef 1 without its impassable flag and, with missingTexture, sidedef 2
+// without its normal texture.
+inline void AddFaultyRoom(WadBuilder &w, bool missingTexture) {
+  Bytes things, lines, sides, vertexes, sectors;
+  const int types[] = {1, 2, 3, 4, 11, 11, 11, 11};
+  for (size_t i = 0; i < 8; i++)
+    for (int v : {32 + 16 * int(i), 64, 90, types[i], 7}) Put16(things, v);
+  const int corner[4][2] = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
+  for (auto &c : corner) Put16(vertexes, c[0]), Put16(vertexes, c[1]);
+  for (int i = 0; i <= 4; i++) {
+    // Clockwise, first sides inside; linedef 4 runs from 1 to 0, the side
+    // facing out of the room.
+    const int start = i < 4 ? i : 1, end = i < 4 ? (i + 1) % 4 : 0;
+    for (int v : {start, end, i == 1 ? 0 : 1, 0, 0, i, -1}) Put16(lines, v);
+    Put16(sides, 0);
+    Put16(sides, 0);
+    for (const char *tex : {"-", "-", missingTexture && i == 2 ? "-" : "STARTAN3"})
+      PutName(sides, tex);
+    Put16(sides, 0);
+  }
+  for (int v : {0, 128}) Put16(sectors, v);
+  PutName(sectors, "FLOOR4_8");
+  PutName(sectors, "CEIL3_5");
+  for (int v : {160, 0, 0}) Put16(sectors, v);
+  w.Add("MAP01");
+  w.Add("THINGS", things).Add("LINEDEFS", lines).Add("SIDEDEFS", sides).Add("VERTEXES", vertexes);
+  w.Add("SEGS").Add("SSECTORS").Add("NODES").Add("SECTORS", sectors).Add("REJECT").Add("BLOCKMAP");
+}
+
 }  // namespace testutil

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/room_fixture.h"
 #include "tests/support/testutil.h"
 
 using namespace testutil;
@@ -96,38 +97,11 @@ TEST_F(UndoRun, UndoAfterASaveSavesTheLevelBeforeIt) {
   EXPECT_EQ(undone, rebuilt);
 }
 
-// A square room with every start, and two faults that the check of the
-// cross-references repairs: a second linedef (4) between the vertices of
-// linedef 0, and linedef 1 without its impassable flag.
-void FaultyRoom(WadBuilder &w) {
-  Bytes things, lines, sides, vertexes, sectors;
-  const int types[] = {1, 2, 3, 4, 11, 11, 11, 11};
-  for (size_t i = 0; i < 8; i++)
-    for (int v : {32 + 16 * int(i), 64, 90, types[i], 7}) Put16(things, v);
-  const int corner[4][2] = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
-  for (auto &c : corner) Put16(vertexes, c[0]), Put16(vertexes, c[1]);
-  for (int i = 0; i <= 4; i++) {
-    const int start = i < 4 ? i : 1, end = i < 4 ? (i + 1) % 4 : 0;
-    for (int v : {start, end, i == 1 ? 0 : 1, 0, 0, i, -1}) Put16(lines, v);
-    Put16(sides, 0);
-    Put16(sides, 0);
-    for (const char *tex : {"-", "-", "STARTAN3"}) PutName(sides, tex);
-    Put16(sides, 0);
-  }
-  for (int v : {0, 128}) Put16(sectors, v);
-  PutName(sectors, "FLOOR4_8");
-  PutName(sectors, "CEIL3_5");
-  for (int v : {160, 0, 0}) Put16(sectors, v);
-  w.Add("MAP01");
-  w.Add("THINGS", things).Add("LINEDEFS", lines).Add("SIDEDEFS", sides).Add("VERTEXES", vertexes);
-  w.Add("SEGS").Add("SSECTORS").Add("NODES").Add("SECTORS", sectors).Add("REJECT").Add("BLOCKMAP");
-}
-
 TEST(UndoChecks, RepairsOfTheCheckUndoneSaveTheUntouchedLevel) {
   auto save = [](const std::string &keys) {
     const std::string dir = MakeTempDir("undo-check");
     WadBuilder iwad = MiniIwad({});
-    FaultyRoom(iwad);
+    AddFaultyRoom(iwad, false);
     iwad.Write(dir + "/doom2.wad", "IWAD");
     WriteFile(dir + "/script.txt", "nomouse\n" + keys + "key F2\nkey Enter\nkey y\nkey Q\n");
     const RunResult r = RunVek2(dir, {"+reminder1"}, "E 1\nQ\n",
