@@ -83,9 +83,11 @@ void ReplaceSetting(char **setting, const char *text) {
 }
 
 // A fatal error in the configuration file, which is closed first.
-[[noreturn]] void ConfigError(FILE *cfg, const char *format, ...) VEK2_PRINTF(2, 3);
-void ConfigError(FILE *cfg, const char *format, ...) {
+// Closes the configuration file (and forgets it) before the fatal error.
+[[noreturn]] void ConfigError(FILE *&cfg, const char *format, ...) VEK2_PRINTF(2, 3);
+void ConfigError(FILE *&cfg, const char *format, ...) {
   fclose(cfg);
+  cfg = nullptr;
   char message[2200];
   va_list args;
   va_start(args, format);
@@ -190,8 +192,10 @@ void ParseConfigFileOptions(const char *filename) {
   // Closes the file when a fatal error leaves by an exception (fuzzing
   // builds); exit() runs no destructor, so the program itself is unchanged.
   struct Closer {
-    FILE *file;
-    ~Closer() { fclose(file); }
+    FILE *&file;
+    ~Closer() {
+      if (file) fclose(file);
+    }
   } closer{cfg};
   char line[1024];
   while (fgets(line, sizeof line, cfg)) {

@@ -240,7 +240,9 @@ std::vector<std::string> CheckLevel(const WadImage &wad, const std::string &mark
   size_t next = 0;
   for (size_t i = 0; i < nss; i++) {
     size_t count = U16(ssectors, 4 * i), first = U16(ssectors, 4 * i + 2);
-    if (count == 0 || first != next) fail("sub-sector " + std::to_string(i) + " misplaced");
+    // A level without linedefs has no segs and one empty sub-sector.
+    if ((count == 0 && nseg != 0) || first != next)
+      fail("sub-sector " + std::to_string(i) + " misplaced");
     next = first + count;
   }
   if (next != nseg) fail("sub-sectors do not cover the segs");
