@@ -75,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       faults.push_back(f);
   if (!faults.empty()) {
     for (const std::string &f : faults) std::fprintf(stderr, "saved level: %s\n", f.c_str());
-    // The saved file stays for a look at it: the scratch directory goes.
-    std::string keep = "fuzz_nodes-saved.wad";
+    // The saved file stays for a look at it (beside the findings of a
+    // campaign, which names their folder): the scratch directory goes.
+    const char *dir = std::getenv("VEK2_FUZZ_FINDINGS");
+    std::string keep = std::string(dir ? dir : ".") + "/fuzz_nodes-saved.wad";
     std::rename(out.c_str(), keep.c_str());
     std::fprintf(stderr, "saved level kept as %s\n", keep.c_str());
     std::abort();

@@ -34,6 +34,7 @@ fi
 cmake --build $out -j "$jobs" --target "${targets[@]}"
 python3 scripts/fuzz/make_corpora.py $out/corpus >/dev/null
 mkdir -p $out/findings $out/logs
+export VEK2_FUZZ_FINDINGS=$out/findings
 
 # Leak checks stay on: the targets give back the program's heap after each
 # input, so what remains is a real leak.
