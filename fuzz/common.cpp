@@ -61,7 +61,10 @@ void Init() {
   Reminder = 0;
   ProgErrorHook = OnProgError;
   SetNodesThreads(1, 0);
-  const char *base = std::getenv("TMPDIR");
+  // The input goes to a file for every run: on a disk, writing it costs more
+  // than most of the runs themselves, so a memory file system comes first.
+  const char *base = std::getenv("VEK2_FUZZ_TMPDIR");
+  if (!base || !*base) base = access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vek2fuzz.XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');

@@ -498,12 +498,16 @@ void ScreenPutBlock(int x, int y, int w, int h, const uint8_t *pixels, int op) {
   const int64_t cx1 = std::max<int64_t>(ax, clipX1), cx2 = std::min<int64_t>(ax + w - 1, clipX2);
   const int64_t cy1 = std::max<int64_t>(ay, clipY1), cy2 = std::min<int64_t>(ay + h - 1, clipY2);
   if (cx1 > cx2 || cy1 > cy2) return;
+  const size_t n = size_t(cx2 - cx1 + 1);
   for (int64_t py = cy1; py <= cy2; py++) {
     const uint8_t *src = pixels + size_t(py - ay) * size_t(w) + size_t(cx1 - ax);
     uint8_t *dst = frame.data() + size_t(py) * size_t(width) + size_t(cx1);
-    for (int64_t px = cx1; px <= cx2; px++, src++, dst++) {
-      const uint8_t v = uint8_t(*src & colourMask);
-      *dst = op == SCR_XOR ? uint8_t(*dst ^ v) : v;
+    if (op == SCR_XOR) {
+      for (size_t i = 0; i < n; i++) dst[i] = uint8_t(dst[i] ^ (src[i] & colourMask));
+    } else if (colourMask == 0xFF) {
+      std::memcpy(dst, src, n);
+    } else {
+      for (size_t i = 0; i < n; i++) dst[i] = uint8_t(src[i] & colourMask);
     }
   }
   changed = true;

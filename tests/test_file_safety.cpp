@@ -496,7 +496,7 @@ TEST_F(FileSafety, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
       if (FileExists(Path("MYLEVEL.BAK"))) {
         EXPECT_TRUE(ReadBytes(Path("MYLEVEL.BAK")) == old) << at;
       }
-      EXPECT_TRUE(Listing(tmp).empty()) << at;
+      EXPECT_EQ(Listing(tmp), std::set<std::string>{}) << at;
     }
   }
 }

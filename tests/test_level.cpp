@@ -127,7 +127,7 @@ struct LevelTest : LevelFileTest {
   size_t SwapFiles() const {
     size_t n = 0;
     for (auto &e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind("{VEK2}", 0) == 0;
-    return n + testutil::OpenUnnamedFiles(dir + "/{VEK2}").size();
+    return n + testutil::OpenUnnamedFiles(dir).size();
   }
 };
 

@@ -75,7 +75,7 @@ TEST_F(FreedoomSave, SavingWhileSwappingWritesTheSameFile) {
   HeapSetLimit(HeapInUse() + 800 * 1024);
   MadeMapChanges = 1;
   SaveLevelData(tight.c_str());
-  size_t swapFiles = testutil::OpenUnnamedFiles(dir + "/{VEK2}").size();
+  size_t swapFiles = testutil::OpenUnnamedFiles(dir).size();
   HeapClearLimit();
   EXPECT_GT(swapFiles, 0u);
   EXPECT_TRUE(testutil::ReadBytes(plenty) == testutil::ReadBytes(tight));

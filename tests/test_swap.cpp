@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,18 @@ struct Swap : ::testing::Test {
     unsetenv("TMPDIR");
   }
 
-  // The swap files that this process holds open, by the path each was
-  // created under, with the path they are reached through: they have no
-  // name on disk any more, so nothing is left behind whatever happens.
-  std::map<std::string, std::string> SwapFiles() const {
+  // The swap files that this process holds open, by the path they are
+  // reached through: they have no name on disk, so nothing is left behind
+  // whatever happens.
+  std::vector<std::string> SwapFiles() const {
     EXPECT_TRUE(fs::is_empty(dir)) << "a swap file has a name on disk";
-    return testutil::OpenUnnamedFiles(dir + "/{VEK2}");
+    return testutil::OpenUnnamedFiles(dir);
+  }
+  // The swap file holding exactly data, or "".
+  std::string SwapFileHolding(const Bytes &data) const {
+    for (const std::string &path : SwapFiles())
+      if (testutil::ReadBytes(path) == data) return path;
+    return "";
   }
 
   void ExpectAllIdentical() {
@@ -104,16 +111,18 @@ TEST_F(Swap, ArraysGoToFilesAndComeBackIdentical) {
     const char *name;
     const Bytes &data;
   } files[] = {{LineDefsH, lineDefs}, {SideDefsH, sideDefs}, {VertexesH, vertexes}};
-  std::map<std::string, std::string> open = SwapFiles();
+  std::set<std::string> names;
   for (auto &f : files) {
     std::string path = f.name;
+    names.insert(path);
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir));
     EXPECT_EQ(fs::path(path).filename().string().rfind("{VEK2}", 0), 0u) << path;
-    ASSERT_EQ(open.count(path), 1u) << path;
-    EXPECT_EQ(testutil::ReadBytes(open[path]), f.data) << path;
-    EXPECT_EQ(fs::status(open[path]).permissions() & (fs::perms::group_all | fs::perms::others_all),
+    std::string held = SwapFileHolding(f.data);
+    ASSERT_NE(held, "") << path;
+    EXPECT_EQ(fs::status(held).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
   }
+  EXPECT_EQ(names.size(), 3u) << "each swap file has a name of its own for messages";
   EXPECT_EQ(SwapFiles().size(), 3u);
 
   // Codes other than the five level arrays bring nothing in.
@@ -226,7 +235,7 @@ TEST_F(Swap, SwapFileFaults) {
   EXPECT_FATAL(
       {
         FreeSomeMemory();
-        fs::resize_file(SwapFiles()[LineDefsH], 4199);
+        fs::resize_file(SwapFileHolding(lineDefs), 4199);
         ObjectsNeeded(OBJ_LINEDEFS, 0);
       },
       "error reading from temporary file \"" + dir + "/\\{VEK2\\}.*\"");

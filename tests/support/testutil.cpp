@@ -170,16 +170,17 @@ RunResult RunVek2(const std::string &dir, const std::vector<std::string> &args,
   return r;
 }
 
-std::map<std::string, std::string> OpenUnnamedFiles(const std::string &prefix) {
-  const std::string deleted = " (deleted)";
-  std::map<std::string, std::string> files;
+std::vector<std::string> OpenUnnamedFiles(const std::string &dir) {
+  const std::string deleted = " (deleted)", prefix = dir + "/";
+  std::vector<std::string> files;
   for (auto &e : fs::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
     std::string target = fs::read_symlink(e.path(), ec).string();
     if (ec || target.rfind(prefix, 0) != 0 || target.size() < deleted.size() ||
         target.compare(target.size() - deleted.size(), deleted.size(), deleted) != 0)
       continue;
-    files[target.substr(0, target.size() - deleted.size())] = e.path().string();
+    if (target.find('/', prefix.size()) != std::string::npos) continue;
+    files.push_back(e.path().string());
   }
   return files;
 }

@@ -54,10 +54,9 @@ Bytes ReadBytes(const std::string &path);
 void WriteFile(const std::string &path, const std::string &data);
 bool FileExists(const std::string &path);
 
-// The files that this process holds open but that have no name on disk any
-// more (swap files), whose path began with prefix when they were created: by
-// that path, with the /proc/self/fd path they are reached through.
-std::map<std::string, std::string> OpenUnnamedFiles(const std::string &prefix);
+// The files in folder dir that this process holds open but that have no name
+// on disk (swap files): the /proc/self/fd paths they are reached through.
+std::vector<std::string> OpenUnnamedFiles(const std::string &dir);
 
 struct RunResult {
   int status = -1;   // exit status, or -1 if the process did not exit normally
