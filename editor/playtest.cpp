@@ -103,8 +103,7 @@ std::string FindEngine() {
     while (start <= dirs.size()) {
       size_t end = dirs.find(':', start);
       if (end == std::string::npos) end = dirs.size();
-      std::string dir = dirs.substr(start, end - start);
-      if (dir.empty()) dir = ".";
+      std::string dir = end > start ? dirs.substr(start, end - start) : std::string(".");
       if (Executable(dir + "/" + engine)) return dir + "/" + engine;
       start = end + 1;
     }

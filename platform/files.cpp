@@ -2,14 +2,18 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -177,47 +181,86 @@ bool IsSameFile(const char *name, FILE *stream) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-int CopyFileBytes(FILE *dest, int64_t to, FILE *source, int64_t from, int64_t size) {
-  const int out = fileno(dest), in = fileno(source);
-  loff_t src = from, dst = to;
-  // The kernel copies between files of one file system (and some others);
-  // a pair it refused once is copied through the buffer from then on.
-  static dev_t refusedIn = 0, refusedOut = 0;
-  static bool refused = false;
-  struct stat inStat, outStat;
-  const bool known = fstat(in, &inStat) == 0 && fstat(out, &outStat) == 0;
-  bool kernel = !(known && refused && inStat.st_dev == refusedIn && outStat.st_dev == refusedOut);
+namespace {
+
+// Reads into the buffers of iov from offset off until all are full: false
+// when the file ends first or cannot be read.
+bool ReadAll(int fd, struct iovec *iov, int n, off_t off) {
+  while (n > 0) {
+    ssize_t r = preadv(fd, iov, std::min(n, IOV_MAX), off);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    off += r;
+    for (; n > 0 && size_t(r) >= iov->iov_len; iov++, n--) r -= ssize_t(iov->iov_len);
+    if (n > 0) {
+      iov->iov_base = static_cast<char *>(iov->iov_base) + r;
+      iov->iov_len -= size_t(r);
+    }
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char *p, size_t size, off_t off) {
   while (size > 0) {
-    if (kernel) {
-      ssize_t n = copy_file_range(in, &src, out, &dst, size_t(std::min<int64_t>(size, 1 << 30)), 0);
-      if (n > 0) {
-        size -= n;
+    ssize_t w = pwrite(fd, p, size, off);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    size -= size_t(w);
+    off += w;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CopyFilePieces(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces, size_t count) {
+  const int out = fileno(dest), in = fileno(source);
+  // A window: up to kWindow bytes of pieces, read with one call (the gaps of
+  // at most kGap bytes between them into a scratch buffer), written at once.
+  constexpr size_t kWindow = size_t(1) << 20, kGap = 4096, kMaxIov = 1024;
+  static const std::unique_ptr<char[]> buf(new char[kWindow]);
+  static char gap[kGap];
+  std::vector<struct iovec> iov;
+  iov.reserve(kMaxIov);
+  size_t i = 0;
+  int64_t done = 0;  // bytes of pieces[i] already copied
+  while (i < count) {
+    if (pieces[i].size - done <= 0) {
+      i++;
+      done = 0;
+      continue;
+    }
+    iov.clear();
+    const int64_t start = pieces[i].from + done;
+    int64_t at = start;
+    size_t filled = 0;
+    while (i < count && filled < kWindow && iov.size() + 2 <= kMaxIov) {
+      const FilePiece &p = pieces[i];
+      const int64_t from = p.from + done;
+      if (p.size - done <= 0) {
+        i++;
+        done = 0;
         continue;
       }
-      if (n == 0) return -1;  // the source ends before the range does
-      if (errno == EINTR) continue;
-      // Not between these files, or a fault: the buffered copy goes on and
-      // tells a read fault from a write fault.
-      kernel = false;
-      if (known) {
-        refused = true;
-        refusedIn = inStat.st_dev;
-        refusedOut = outStat.st_dev;
+      if (from != at) {
+        if (from < at || from - at > int64_t(kGap)) break;
+        iov.push_back({gap, size_t(from - at)});
+        at = from;
+      }
+      size_t take = size_t(std::min<int64_t>(p.size - done, int64_t(kWindow - filled)));
+      iov.push_back({buf.get() + filled, take});
+      filled += take;
+      at += int64_t(take);
+      done += int64_t(take);
+      if (done == p.size) {
+        i++;
+        done = 0;
       }
     }
-    char buf[65536];
-    ssize_t n = pread(in, buf, size_t(std::min<int64_t>(size, sizeof buf)), src);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = pwrite(out, buf + done, size_t(n - done), dst + done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return -2;
-      done += w;
-    }
-    src += n;
-    dst += n;
-    size -= n;
+    if (start < 0 || !ReadAll(in, iov.data(), int(iov.size()), off_t(start))) return -1;
+    if (!WriteAll(out, buf.get(), filled, off_t(to))) return -2;
+    to += int64_t(filled);
   }
   return 0;
 }

@@ -32,9 +32,16 @@ void NoteTypedText(const char *line);
 // (same device and inode), whatever the spelling of the name.
 bool IsSameFile(const char *name, FILE *stream);
 
-// Copies size bytes from offset from of the source file to offset to of the
-// destination, by the kernel's file-to-file copy where it has one, else
-// through a buffer. Neither stream's position or buffer is used: flush the
-// destination first and seek both afterwards. 0 when done, -1 when the
-// source ended early or could not be read, -2 when writing failed.
-int CopyFileBytes(FILE *dest, int64_t to, FILE *source, int64_t from, int64_t size);
+// A range of a file: size bytes from offset from.
+struct FilePiece {
+  int64_t from;
+  int64_t size;
+};
+
+// Copies the pieces of the source file, one after another, to the
+// destination from offset to on: the source is read in large windows (the few
+// bytes between neighbouring pieces read and dropped), each written as one
+// block. Neither stream's position or buffer is used: flush the destination
+// first and seek both afterwards. 0 when done, -1 when the source ended early
+// or could not be read, -2 when writing failed.
+int CopyFilePieces(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces, size_t count);

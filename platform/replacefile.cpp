@@ -128,10 +128,13 @@ int ReplaceFileWith(FILE *file, const std::string &tempName, const char *target)
   if (TakeDirect(file)) return std::fclose(file) == 0 ? 0 : -1;
   std::string path = FinalFileName(target);
   int fd = fileno(file);
-  bool ok = fflush(file) == 0 && fsync(fd) == 0;
   struct stat st;
   mode_t mode;
   bool exists = stat(path.c_str(), &st) == 0;
+  // A file that takes another's place is on the disk before it does, so that
+  // a crash of the machine leaves the old file or the whole new one; a new
+  // name replaces nothing and is left to the system's own writing.
+  bool ok = fflush(file) == 0 && (!exists || fsync(fd) == 0);
   if (exists) {
     mode = st.st_mode & 07777;
     // The owner stays where the program may keep it (running as root).

@@ -21,7 +21,8 @@ std::string FinalFileName(const char *target);
 // that exists but is no regular file (a device, a pipe) is opened itself.
 FILE *CreateFileBeside(const char *target, std::string *tempName);
 
-// Flushes the finished file to the disk, closes it, gives it the permissions
+// Flushes the finished file (to the disk when it replaces an existing file),
+// closes it, gives it the permissions
 // that the target has (or a new file would get) and puts it in the target's
 // place in one step. Returns 0 on success; on failure the new file is
 // removed and the target is left as it was.

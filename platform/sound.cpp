@@ -3,8 +3,6 @@
 // Failing to sound is never an error.
 #include "platform/sound.h"
 
-#include <SDL.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/sdl.h"
 #include "platform/system.h"
 #include "platform/video.h"
 
@@ -79,7 +78,7 @@ bool OpenAudio() {
   if (tried) return device != 0;
   tried = true;
   QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!LoadSdl() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;

@@ -2,13 +2,12 @@
 // factor, or nothing at all in headless mode.
 #include "platform/video.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 
@@ -220,6 +219,10 @@ uint32_t VideoWindowID() { return window ? SDL_GetWindowID(window) : 0; }
 bool VideoOpen(int width, int height) {
   if (IsHeadless()) return true;
   if (!videoInited) {
+    if (!LoadSdl()) {
+      SetError(SdlLoadError());
+      return false;
+    }
     // Keys are read from their scan codes and the text they type; an input
     // method would deliver that text late, so none is used.
     setenv("SDL_IM_MODULE", "none", 1);

@@ -35,7 +35,8 @@ TEST(Manual, CoversEveryCommandAndSetting) {
   for (const OptionDesc *o = options; o->optType != OPT_END; o++) {
     EXPECT_NE(manual.find("\n  " + std::string(o->longName) + " = "), std::string::npos) << o->longName;
     if (o->shortName) {
-      EXPECT_NE(manual.find("-" + std::string(o->shortName)), std::string::npos) << o->shortName;
+      const std::string option = std::string("-").append(o->shortName);
+      EXPECT_NE(manual.find(option), std::string::npos) << o->shortName;
     }
   }
   EXPECT_NE(manual.find("reminder1 = 0"), std::string::npos);

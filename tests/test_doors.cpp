@@ -103,7 +103,7 @@ TEST_F(DoorsTest, DoorSideTexturesMoveUp) {
     SetTex(1, "-", "-", "INNER");
     MakeDoorFromSector(0);
     Tex want = c.outer;
-    want.lower = "L";
+    want.lower = std::string(1, 'L');
     EXPECT_EQ(TexOf(0), want) << c.upper << " " << c.normal;
     EXPECT_EQ(Name(SideDefs[1].normalTexture), "-");
   }

@@ -100,12 +100,12 @@ TEST(TextMode, CarriageReturnsBeforeLineFeedsAreDropped) {
   EXPECT_EQ(ReadFile(dir + "/OUT.TXT"), "one\ntwo\n");
 }
 
-// Ranges are copied to their place whether the kernel copies them (same file
-// system) or the buffer does (here /dev/shm against the test directory); a
-// source that ends early is a read fault.
-TEST(FileCopy, RangesLandInPlaceAndAShortSourceIsAReadFault) {
+// Pieces land one after another whatever their order, their gaps and their
+// sizes (larger than a window of the copy, or empty), also from a file of
+// another file system (/dev/shm); a source that ends early is a read fault.
+TEST(FileCopy, PiecesLandInPlaceAndAShortSourceIsAReadFault) {
   std::string dir = MakeTempDir("filecopy");
-  std::string data(200000, '\0');
+  std::string data(3000000, '\0');
   for (size_t i = 0; i < data.size(); i++) data[i] = char(i * 7 + i / 251);
   WriteFile(dir + "/src", data);
   std::vector<std::string> sources = {dir + "/src"};
@@ -116,19 +116,25 @@ TEST(FileCopy, RangesLandInPlaceAndAShortSourceIsAReadFault) {
     WriteFile(shm, data);
     sources.push_back(shm);
   }
+  // Neighbours, gaps of 1 to 3 bytes and of more than a page, a step back,
+  // an empty piece, and one of 2.5 MB.
+  const std::vector<FilePiece> pieces = {{150000, 50000}, {200002, 7},   {200010, 1}, {200012, 0},
+                                         {200013, 100},   {300000, 20},  {3, 70000},  {3, 70000},
+                                         {400000, 2500000}, {2999990, 10}};
+  std::string want;
+  for (const FilePiece &p : pieces) want += data.substr(size_t(p.from), size_t(p.size));
   for (const std::string &src : sources) {
     FILE *in = fopen(src.c_str(), "rb");
     FILE *out = fopen((dir + "/out").c_str(), "w+b");
     ASSERT_TRUE(in && out);
-    EXPECT_EQ(CopyFileBytes(out, 10, in, 150000, 50000), 0) << src;
-    EXPECT_EQ(CopyFileBytes(out, 50010, in, 3, 70000), 0) << src;
-    EXPECT_EQ(CopyFileBytes(out, 0, in, 199990, 11), -1) << src;
+    EXPECT_EQ(CopyFilePieces(out, 10, in, pieces.data(), pieces.size()), 0) << src;
+    const FilePiece shortPiece = {2999990, 11};
+    EXPECT_EQ(CopyFilePieces(out, 0, in, &shortPiece, 1), -1) << src;
     fclose(in);
     fclose(out);
     std::string got = ReadFile(dir + "/out");
-    ASSERT_GE(got.size(), 120010u) << src;
-    EXPECT_EQ(got.substr(10, 50000), data.substr(150000, 50000)) << src;
-    EXPECT_EQ(got.substr(50010, 70000), data.substr(3, 70000)) << src;
+    ASSERT_EQ(got.size(), 10 + want.size()) << src;
+    EXPECT_TRUE(got.substr(10) == want) << src;
   }
   if (fd >= 0) unlink(shm);
 }

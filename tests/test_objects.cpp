@@ -326,7 +326,11 @@ TEST_F(LevelTest, DeletionMatchesOneByOneOnRandomLevels) {
       const int nv = 2 + pick(30), nsec = 1 + pick(8), ns = pick(40), nl = 1 + pick(40);
       for (int i = 0; i < nv; i++) AddVertex(pick(1000), pick(1000));
       for (int i = 0; i < nsec; i++) AddSector(i);
-      for (int i = 0; i < ns; i++) AddSide(pick(nsec), "S" + std::to_string(i));
+      for (int i = 0; i < ns; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "S%d", i);
+        AddSide(pick(nsec), name);
+      }
       // Sides are sometimes absent and sometimes shared between linedefs.
       for (int i = 0; i < nl; i++)
         AddLine(pick(nv), pick(nv), ns && pick(4) ? pick(ns) : -1, ns && pick(2) ? pick(ns) : -1, i);

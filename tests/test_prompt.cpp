@@ -286,7 +286,7 @@ TEST(Pager, ListingsStopEveryScreenful) {
   WadBuilder w = MiniIwad({"MAP01", "MAP02", "MAP03", "MAP04", "MAP05"});  // 57 lumps
   w.Write(dir + "/DOOM2.WAD", "IWAD");
   const std::string prompt = "[Q to abort, any other key to continue]";
-  const std::string erase = "\r" + std::string(prompt.size(), ' ') + "\r";
+  const std::string erase = std::string(1, '\r').append(prompt.size(), ' ').append(1, '\r');
 
   // The master listing: 20 entries, a stop, 23 more, a stop, the last 14.
   auto r = Vek2(dir, {"+reminder1"}, "M\n xQ\n");

@@ -60,7 +60,7 @@ Canvas DecodeWallTexture(const WadLumps &wad, const std::string &name) {
     for (int p = 0; p < patches; p++) {
       size_t e = r + 22 + 10 * size_t(p);
       std::string pname(reinterpret_cast<const char *>(&pnames[4 + 8 * size_t(GetS16(tex, e + 4))]), 8);
-      pname = pname.c_str();
+      pname.resize(pname.find('\0') == std::string::npos ? pname.size() : pname.find('\0'));
       for (char &ch : pname) ch = char(toupper(ch));
       DecodePicture(wad.Lump(pname), c, GetS16(tex, e), GetS16(tex, e + 2));
     }

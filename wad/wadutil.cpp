@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "memory/memory.h"
@@ -198,28 +199,28 @@ void BuildNewMainWad(const char *filename, int patchonly) {
   auto taken = [&](const MasterDirEntry *e) { return !patchonly || e->wadFile != mainWad; };
   int64_t total = 12;
   int32_t count = 0;
-  // Lumps that follow each other in one file are copied as one run, file to
-  // file, past the stream's buffer.
+  // The lumps are copied past the stream's buffer, those of one file in a
+  // row together: the copy reads the file in large windows.
   if (fflush(out) != 0) ProgError("error writing to file");
   WadFileInfo *runFile = nullptr;
-  int64_t runFrom = 0, runTo = 12, runSize = 0;
+  int64_t runTo = 12;
+  std::vector<FilePiece> run;
   auto copyRun = [&]() {
-    if (runSize == 0) return;
-    int r = CopyFileBytes(out, runTo, runFile->stream, runFrom, runSize);
+    if (run.empty()) return;
+    int r = CopyFilePieces(out, runTo, runFile->stream, run.data(), run.size());
     if (r == -1) ProgError("error reading from file");
     if (r != 0) ProgError("error writing to file");
+    run.clear();
   };
   for (MasterDirEntry *e = MasterDir; e; e = e->next) {
     if (!taken(e)) continue;
     if (e->entry.size < 0) ProgError("error reading from file");
-    if (e->wadFile != runFile || e->entry.start != runFrom + runSize) {
+    if (e->wadFile != runFile) {
       copyRun();
       runFile = e->wadFile;
-      runFrom = e->entry.start;
       runTo = total;
-      runSize = 0;
     }
-    runSize += e->entry.size;
+    if (e->entry.size > 0) run.push_back({e->entry.start, e->entry.size});
     total += e->entry.size;
     printf("Size: %dK\r", int(total / 1024));
     if (++count % 64 == 0) fflush(stdout);
