@@ -99,7 +99,7 @@ void DestroyWindow() {
   if (window) SDL_DestroyWindow(window);
   texture = nullptr, renderer = nullptr, window = nullptr;
   texW = texH = 0;
-  SDL_ShowCursor(SDL_ENABLE);
+  if (videoInited) SDL_ShowCursor(SDL_ENABLE);
   cursorShown = true;
 }
 

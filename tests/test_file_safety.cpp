@@ -514,4 +514,19 @@ TEST_F(FileSafety, GraphicsWithoutADisplayFailAtOnce) {
   }
 }
 
+// SDL is loaded when the graphics are first wanted, not for the prompt: a
+// run of prompt commands never maps it, E loads it (and, without a display,
+// ends with the graphics error).
+TEST_F(FileSafety, SdlIsLoadedOnlyWhenGraphicsAreWanted) {
+  for (const char *command : {"L", "E 1"}) {
+    pid_t pid = Spawn(dir_, io_, {"+reminder1"}, std::string(command) + "\nQ\n",
+                      {{"LD_DEBUG", "files"}},
+                      {"DISPLAY", "WAYLAND_DISPLAY", "VEK2_VIDEO", "SDL_VIDEODRIVER"});
+    WaitFor(pid, std::chrono::seconds(20));
+    std::string out = ReadFile(io_ + "/stdout.txt");
+    bool loaded = out.find("file=libSDL2") != std::string::npos;
+    EXPECT_EQ(loaded, std::string(command) == "E 1") << command << out.substr(0, 2000);
+  }
+}
+
 }  // namespace
