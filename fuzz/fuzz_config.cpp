@@ -71,5 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ParseCommandLineOptions(int(argv.size()) - 1, argv.data());
   });
   Restore(defaults);
+  ForgetSettingCopies();
   return 0;
 }

@@ -133,6 +133,8 @@ void AddListItem(OptionDesc *o, const char *text) {
 
 }  // namespace
 
+void ForgetSettingCopies() { settingCopies.clear(); }
+
 int16_t DecimalValue(const char *text) {
   const char *p = text;
   while (IsBlank(*p)) p++;

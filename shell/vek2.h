@@ -33,6 +33,10 @@ extern OptionDesc options[];  // ended by an OPT_END entry
 int Vek2Main(int argc, char *argv[]);
 void ParseCommandLineOptions(int argc, char *argv[]);
 void ParseConfigFileOptions(const char *filename);
+// Forgets which string settings hold copies of their own, for a caller that
+// has given back the heap they were in and put the settings back as they
+// were (the fuzz target of the parsers).
+void ForgetSettingCopies();
 char **AppendItemToList(char **list, const char *item);
 void Usage(FILE *where);
 void Credits(FILE *where);
