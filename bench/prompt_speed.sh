@@ -18,11 +18,14 @@ now() { date +%s%N; }
 # Median of the run times, in milliseconds with one decimal.
 median() { sort -n | awk '{a[NR]=$1} END {m=a[int((NR+1)/2)]; printf "%.1f", m/1e6}'; }
 
+# The commands come from files, so that no pipeline's extra process is timed.
+printf 'Q\n' >quit.txt
+printf 'B NEW.WAD\nQ\n' >build.txt
 startup=() build=() copy=()
 for _ in $(seq "$runs"); do
-  t0=$(now); printf 'Q\n' | "$vek2" +reminder1 -w "$wad" >/dev/null; t1=$(now)
+  t0=$(now); "$vek2" +reminder1 -w "$wad" <quit.txt >/dev/null; t1=$(now)
   startup+=($((t1 - t0)))
-  t0=$(now); printf 'B NEW.WAD\nQ\n' | "$vek2" +reminder1 -w "$wad" >/dev/null; t1=$(now)
+  t0=$(now); "$vek2" +reminder1 -w "$wad" <build.txt >/dev/null; t1=$(now)
   build+=($((t1 - t0)))
   rm -f NEW.WAD
   t0=$(now); cp "$wad" COPY.WAD; t1=$(now)
