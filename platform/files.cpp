@@ -226,24 +226,20 @@ int CopyFilePieces(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces
   size_t i = 0;
   int64_t done = 0;  // bytes of pieces[i] already copied
   while (i < count) {
-    if (pieces[i].size - done <= 0) {
-      i++;
-      done = 0;
-      continue;
-    }
     iov.clear();
-    const int64_t start = pieces[i].from + done;
-    int64_t at = start;
+    int64_t start = 0, at = 0;
     size_t filled = 0;
     while (i < count && filled < kWindow && iov.size() + 2 <= kMaxIov) {
       const FilePiece &p = pieces[i];
-      const int64_t from = p.from + done;
       if (p.size - done <= 0) {
         i++;
         done = 0;
         continue;
       }
-      if (from != at) {
+      const int64_t from = p.from + done;
+      if (iov.empty()) {
+        start = at = from;
+      } else if (from != at) {
         if (from < at || from - at > int64_t(kGap)) break;
         iov.push_back({gap, size_t(from - at)});
         at = from;
@@ -258,6 +254,7 @@ int CopyFilePieces(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces
         done = 0;
       }
     }
+    if (iov.empty()) break;  // only empty pieces were left
     if (start < 0 || !ReadAll(in, iov.data(), int(iov.size()), off_t(start))) return -1;
     if (!WriteAll(out, buf.get(), filled, off_t(to))) return -2;
     to += int64_t(filled);
