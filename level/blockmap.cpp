@@ -1,5 +1,6 @@
 // REJECT and BLOCKMAP of a level being saved.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,9 @@ uint16_t *MakeBlockMap(int32_t *words, void (*meter)(float)) {
   const int32_t blocks = cols * rows;
 
   // Which blocks each linedef touches. A linedef touches no block beyond its
-  // own box, so only those are tried; the linedefs come in increasing order.
+  // own box, and in each row of blocks none further than a column from where
+  // it crosses the row, so only those are tried; the linedefs come in
+  // increasing order.
   std::vector<int32_t> hitBlock, hitLine;
   for (int32_t l = 0; l < NumLineDefs; l++) {
     const Vertex a = Vertexes[LineDefs[l].startVertex], b = Vertexes[LineDefs[l].endVertex];
@@ -27,9 +30,20 @@ uint16_t *MakeBlockMap(int32_t *words, void (*meter)(float)) {
     r0 = std::max(r0, 0);
     c1 = std::min(c1, cols - 1);
     r1 = std::min(r1, rows - 1);
+    const int32_t lowY = std::min(a.y, b.y), highY = std::max(a.y, b.y);
     for (int32_t r = r0; r <= r1; r++) {
       int32_t y0 = oy + 128 * r, y1 = std::min(y0 + 127, 32767);
-      for (int32_t c = c0; c <= c1; c++) {
+      int32_t from = c0, to = c1;
+      if (a.y != b.y) {
+        // Where the line is at the bottom and the top of the row (within
+        // its own ends), with a column of margin for the rounding.
+        const double slope = double(b.x - a.x) / double(b.y - a.y);
+        const double xa = a.x + slope * (std::max(y0, lowY) - a.y);
+        const double xb = a.x + slope * (std::min(y1, highY) - a.y);
+        from = std::max(c0, int32_t(std::floor((std::min(xa, xb) - ox) / 128)) - 1);
+        to = std::min(c1, int32_t(std::floor((std::max(xa, xb) - ox) / 128)) + 1);
+      }
+      for (int32_t c = from; c <= to; c++) {
         int32_t x0 = ox + 128 * c, x1 = std::min(x0 + 127, 32767);
         if (IsLineDefInside(int16_t(l), int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1))) {
           hitBlock.push_back(r * cols + c);
