@@ -57,6 +57,8 @@ maxlen_of() {
 
 run_one() {
   local t=$1 log=$out/logs/$1.log
+  # The short pass keeps its own logs, so that it may run beside a campaign.
+  [ $ci = 1 ] && log=$out/logs/$1.ci.log
   if [ $ci = 1 ] && [ -d fuzz/regressions/$t ] && ls fuzz/regressions/$t/* >/dev/null 2>&1; then
     $out/$t -runs=1 fuzz/regressions/$t/* >"$log.regress" 2>&1 ||
       { echo "$t: a regression input fails"; tail -40 "$log.regress"; return 1; }
