@@ -69,14 +69,14 @@ run_one() {
     $out/corpus/$t >"$log" 2>&1 || status=$?
   local execs cov
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   if [ $ci = 0 ]; then
     printf '%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$t" "${execs:-0}" "${cov:-0}" "$status" \
       >>$out/campaign.tsv
   fi
   if [ $status -ne 0 ]; then
     echo "$t: FINDING (exit $status), see $log"
-    grep -E 'ERROR|SUMMARY|runtime error|saved level|Test unit written' "$log" | head -20
+    grep -aE 'ERROR|SUMMARY|runtime error|saved level|Test unit written' "$log" | head -20
     return 1
   fi
   echo "$t: ${execs:-0} executions, coverage ${cov:-0} edges"
