@@ -182,7 +182,7 @@ int CheckStartingPos() {
     }
 
   if (deathmatch < 4) {
-    char line[80];
+    char line[96];
     if (deathmatch == 0)
       snprintf(line, sizeof line, "%s",
                "Warning: there are no DeathMatch starting points.  You need at least four");
