@@ -14,6 +14,7 @@
 #include "level/levels.h"
 #include "memory/swapmem.h"
 #include "platform/files.h"
+#include "platform/screen.h"
 #include "platform/services.h"
 #include "ui/menus.h"
 #include "vocab/things.h"
@@ -50,19 +51,7 @@ struct Canvas {
     }
   }
   void Circle(int cx, int cy, int r, uint8_t c) {
-    int x = r, y = 0, err = 1 - r;
-    while (x >= y) {
-      const int pts[8][2] = {{x, y},   {y, x},   {-y, x}, {-x, y},
-                             {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-      for (const auto &p : pts) Plot(cx + p[0], cy + p[1], c);
-      y++;
-      if (err < 0) {
-        err += 2 * y + 1;
-      } else {
-        x--;
-        err += 2 * (y - x) + 1;
-      }
-    }
+    ForEachCirclePixel(r, [&](int64_t dx, int64_t dy) { Plot(cx + int(dx), cy + int(dy), c); });
   }
 };
 

@@ -401,28 +401,7 @@ void ScreenCircle(int cx, int cy, int r) {
     if (x >= clipX1 && x <= clipX2 && y >= clipY1 && y <= clipY2) Plot(int(x), int(y), c, x0r);
   };
   changed = true;
-  if (r == 0) {
-    put(cx, cy);
-    return;
-  }
-  int64_t x = r, y = 0, err = 1 - int64_t(r);
-  while (x >= y) {
-    if (y == 0) {
-      put(cx + x, cy), put(cx - x, cy), put(cx, cy + x), put(cx, cy - x);
-    } else if (x == y) {
-      put(cx + x, cy + y), put(cx - x, cy + y), put(cx + x, cy - y), put(cx - x, cy - y);
-    } else {
-      put(cx + x, cy + y), put(cx - x, cy + y), put(cx + x, cy - y), put(cx - x, cy - y);
-      put(cx + y, cy + x), put(cx - y, cy + x), put(cx + y, cy - x), put(cx - y, cy - x);
-    }
-    y++;
-    if (err < 0) {
-      err += 2 * y + 1;
-    } else {
-      x--;
-      err += 2 * (y - x) + 1;
-    }
-  }
+  ForEachCirclePixel(r, [&](int64_t dx, int64_t dy) { put(cx + dx, cy + dy); });
 }
 
 void ScreenBar(int x1, int y1, int x2, int y2) {

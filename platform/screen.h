@@ -83,6 +83,33 @@ void ScreenPutPixel(int x, int y, int colour);
 int ScreenGetPixel(int x, int y);  // 0 outside the screen
 void ScreenLine(int x1, int y1, int x2, int y2);
 void ScreenCircle(int x, int y, int radius);
+// Calls put(dx, dy) once for each pixel of a circle of the given radius
+// around (0, 0), stepping as ScreenCircle does (radius 0: the centre alone).
+template <class Put>
+void ForEachCirclePixel(int64_t r, Put put) {
+  if (r == 0) {
+    put(int64_t(0), int64_t(0));
+    return;
+  }
+  int64_t x = r, y = 0, err = 1 - r;
+  while (x >= y) {
+    if (y == 0) {
+      put(x, y), put(-x, y), put(y, x), put(y, -x);
+    } else if (x == y) {
+      put(x, y), put(-x, y), put(x, -y), put(-x, -y);
+    } else {
+      put(x, y), put(-x, y), put(x, -y), put(-x, -y);
+      put(y, x), put(-y, x), put(y, -x), put(-y, -x);
+    }
+    y++;
+    if (err < 0) {
+      err += 2 * y + 1;
+    } else {
+      x--;
+      err += 2 * (y - x) + 1;
+    }
+  }
+}
 void ScreenBar(int x1, int y1, int x2, int y2);  // filled, corners included
 // Text with its top-left corner at (x, y); 8 pixels per character.
 void ScreenText(int x, int y, const char *text);
