@@ -1,7 +1,9 @@
 #include "platform/replacefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +66,32 @@ std::string HiddenName(const std::string &dir, int attempt) {
   char tail[64];
   std::snprintf(tail, sizeof tail, ".vek2save.%ld.%d.%d", long(getpid()), attempt, rand() & 0xFFFF);
   return dir + tail;
+}
+
+// A kill in the instant between naming a complete new file and moving it
+// over the target leaves it under its hidden name, which holds the process
+// number. Such files of processes that have ended are removed by the next
+// replacement in the same directory; those of running programs are theirs.
+void RemoveStaleHiddenFiles(const std::string &dir) {
+  DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  static const char prefix[] = ".vek2save.";
+  const size_t prefixLength = sizeof prefix - 1;
+  while (struct dirent *e = readdir(d)) {
+    if (std::strncmp(e->d_name, prefix, prefixLength) != 0) continue;
+    char *end;
+    errno = 0;
+    long pid = std::strtol(e->d_name + prefixLength, &end, 10);
+    if (errno != 0 || end == e->d_name + prefixLength || *end != '.' || pid <= 0 ||
+        pid > INT_MAX || pid == long(getpid()))
+      continue;
+    if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string name = dir + e->d_name;
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+      unlink(name.c_str());
+  }
+  closedir(d);
 }
 
 }  // namespace
@@ -163,6 +191,7 @@ int ReplaceFileWith(FILE *file, const std::string &tempName, const char *target)
         unlink(hidden.c_str());
         ok = false;
       }
+      if (ok) RemoveStaleHiddenFiles(DirectoryOf(path));
     }
     if (fclose(file) != 0) ok = false;
     return ok ? 0 : -1;

@@ -2,7 +2,10 @@
 // contents go to a fresh file beside the target, which replaces the target
 // only once it is complete. Where the file system allows it the fresh file
 // has no name until then, so a program that ends or is killed on the way
-// leaves nothing behind.
+// leaves nothing behind. (A file that replaces another is named for an
+// instant before it is moved into place; a kill in that instant leaves the
+// complete file under a hidden name, removed by the next replacement in
+// that directory.)
 #pragma once
 
 #include <cstdio>

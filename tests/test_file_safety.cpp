@@ -468,11 +468,22 @@ TEST_F(FileSafety, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
                                               {"VEK2_INPUT", io_ + "/script.txt"},
                                               {"TMPDIR", tmp}};
     if (*heap) env["VEK2_HEAP_LIMIT"] = heap;
-    // A whole run first, for its length.
+    // A whole run first, for its length. It removes the hidden file that a
+    // kill of another save left, not one of a program still running.
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string stale = ".vek2save." + std::to_string(ended) + ".0.1";
+    const std::string running = ".vek2save." + std::to_string(getpid()) + ".0.1";
+    WriteFile(Path(stale), "stale");
+    WriteFile(Path(running), "running");
     auto start = std::chrono::steady_clock::now();
     pid_t pid = Spawn(dir_, io_, args, "E 1\nQ\n", env);
     ASSERT_EQ(WaitFor(pid, std::chrono::seconds(120)), 0) << ReadFile(io_ + "/stdout.txt");
     auto length = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(FileExists(Path(stale)));
+    EXPECT_TRUE(FileExists(Path(running)));
+    fs::remove(Path(running));
     ASSERT_TRUE(ReadBytes(Path("MYLEVEL.BAK")) == old);
     const WadImage whole(Path("MYLEVEL.WAD"));
     ASSERT_EQ(Names(whole), Names(oldImage));
@@ -490,9 +501,23 @@ TEST_F(FileSafety, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
       const std::string at = std::string(heap) + " kill " + std::to_string(k);
       std::set<std::string> left = Listing(dir_);
       left.erase("MYLEVEL.BAK");
-      EXPECT_EQ(left, std::set<std::string>{"MYLEVEL.WAD"}) << at;
       Bytes now = ReadBytes(Path("MYLEVEL.WAD"));
       EXPECT_TRUE(now == old || now == saved) << at;
+      // Killed in the instant between naming the new file and moving it
+      // into place: the old file stands and the new one is complete under
+      // its hidden name, which the next save removes.
+      std::string hidden;
+      for (const std::string &name : left)
+        if (name.rfind(".vek2save." + std::to_string(pid) + ".", 0) == 0) hidden = name;
+      if (!hidden.empty()) {
+        EXPECT_TRUE(now == old) << at;
+        EXPECT_TRUE(ReadBytes(Path(hidden)) == saved) << at;
+        left.erase(hidden);
+        pid_t next = Spawn(dir_, io_, args, "E 1\nQ\n", env);
+        ASSERT_EQ(WaitFor(next, std::chrono::seconds(120)), 0) << ReadFile(io_ + "/stdout.txt");
+        EXPECT_FALSE(FileExists(Path(hidden))) << at;
+      }
+      EXPECT_EQ(left, std::set<std::string>{"MYLEVEL.WAD"}) << at;
       if (FileExists(Path("MYLEVEL.BAK"))) {
         EXPECT_TRUE(ReadBytes(Path("MYLEVEL.BAK")) == old) << at;
       }
