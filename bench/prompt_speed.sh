@@ -4,7 +4,7 @@
 # Usage: bench/prompt_speed.sh [build-dir] [runs]   (default: build, 20)
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$src/build}"
+build="$(cd "${1:-$src/build}" && pwd)"
 runs="${2:-20}"
 vek2="$build/vek2"
 wad="${FREEDOOM2:-/usr/share/games/doom/freedoom2.wad}"
@@ -22,15 +22,20 @@ median() { sort -n | awk '{a[NR]=$1} END {m=a[int((NR+1)/2)]; printf "%.1f", m/1
 printf 'Q\n' >quit.txt
 printf 'B NEW.WAD\nQ\n' >build.txt
 startup=() build=() copy=()
+# Each timed run starts after the last output is removed and the disk is
+# synced, so that no run pays for the one before it.
 for _ in $(seq "$runs"); do
   t0=$(now); "$vek2" +reminder1 -w "$wad" <quit.txt >/dev/null; t1=$(now)
   startup+=($((t1 - t0)))
+  sync
   t0=$(now); "$vek2" +reminder1 -w "$wad" <build.txt >/dev/null; t1=$(now)
   build+=($((t1 - t0)))
   rm -f NEW.WAD
+  sync
   t0=$(now); cp "$wad" COPY.WAD; t1=$(now)
   copy+=($((t1 - t0)))
   rm -f COPY.WAD
+  sync
 done
 s=$(printf '%s\n' "${startup[@]}" | median)
 b=$(printf '%s\n' "${build[@]}" | median)

@@ -51,6 +51,7 @@ int32_t ScalarSegs(const KernelLine &line, const uint32_t *start, const uint32_t
 const KernelFns ScalarKernel = {&ScalarChunks, &ScalarSegs};
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <emmintrin.h>
 
 namespace {
@@ -135,14 +136,32 @@ int32_t SSE2Segs(const KernelLine &line, const uint32_t *start, const uint32_t *
 }  // namespace
 
 const KernelFns SSE2Kernel = {&SSE2Chunks, &SSE2Segs};
+
+namespace {
+
+// AVX2 in the processor and its registers saved by the system. Asked here,
+// when the node builder first runs, rather than through the compiler's
+// processor model, whose start-up routine would question the processor at
+// every start of the program (costly in a virtual machine).
+bool HasAvx2() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const unsigned osxsave = 1u << 27, avx = 1u << 28;
+  if ((c & (osxsave | avx)) != (osxsave | avx)) return false;
+  unsigned lo, hi;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 6) != 6) return false;  // XMM and YMM state
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  return (b & (1u << 5)) != 0;
+}
+
+}  // namespace
 #endif
 
 const KernelFns &BestKernel() {
 #if defined(__x86_64__) || defined(__i386__)
-  static const KernelFns *fns = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? &AVX2Kernel : &SSE2Kernel;
-  }();
+  static const KernelFns *fns = [] { return HasAvx2() ? &AVX2Kernel : &SSE2Kernel; }();
   return *fns;
 #else
   return ScalarKernel;

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <limits.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -212,9 +213,105 @@ bool WriteAll(int fd, const char *p, size_t size, off_t off) {
   return true;
 }
 
+// Writes the buffers of iov at offset off: 0 when all are written, -1 when
+// the kernel could not read them (EFAULT: a mapped source that has shrunk),
+// -2 when writing failed.
+int WriteAllV(int fd, struct iovec *iov, int n, off_t off) {
+  while (n > 0) {
+    ssize_t w = pwritev(fd, iov, std::min(n, IOV_MAX), off);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EFAULT) return -1;
+    if (w <= 0) return -2;
+    off += w;
+    for (; n > 0 && size_t(w) >= iov->iov_len; iov++, n--) w -= ssize_t(iov->iov_len);
+    if (n > 0) {
+      iov->iov_base = static_cast<char *>(iov->iov_base) + w;
+      iov->iov_len -= size_t(w);
+    }
+  }
+  return 0;
+}
+
+// The copy with one copying of each byte: the source is mapped, a window at
+// a time, and the pieces are written straight from the mapping, where a read
+// into a buffer and a write would copy every byte twice. The program itself
+// never touches the mapping, only the kernel does as it writes, so a source
+// that shrinks behind the program's back makes a failed write (EFAULT) and
+// never a signal. 1 when the source cannot be mapped (nothing written then),
+// otherwise as CopyFilePieces.
+int MappedCopy(int out, int64_t to, int in, const FilePiece *pieces, size_t count) {
+  int64_t end = 0;
+  for (size_t i = 0; i < count; i++) {
+    if (pieces[i].size <= 0) continue;
+    if (pieces[i].from < 0 || pieces[i].size > INT64_MAX - pieces[i].from) return -1;
+    end = std::max(end, pieces[i].from + pieces[i].size);
+  }
+  if (end == 0) return 0;
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return 1;
+  if (end > int64_t(st.st_size)) return -1;  // the source ends early
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  const int64_t page = pageSize > 0 ? pageSize : 4096;
+  // A window spans at most this much of the source: its pages are mapped
+  // and filled in at once, then written out and let go.
+  constexpr int64_t kSpan = int64_t(16) << 20;
+  std::vector<struct iovec> iov;
+  bool mapped = false;
+  size_t i = 0;
+  int64_t done = 0;  // bytes of pieces[i] already copied
+  while (i < count) {
+    if (pieces[i].size - done <= 0) {
+      i++;
+      done = 0;
+      continue;
+    }
+    const int64_t start = (pieces[i].from + done) / page * page;
+    const int64_t limit = start + kSpan;
+    void *map = mmap(nullptr, size_t(kSpan), PROT_READ, MAP_SHARED | MAP_POPULATE, in, off_t(start));
+    if (map == MAP_FAILED) return mapped ? -1 : 1;
+    mapped = true;
+    char *base = static_cast<char *>(map);
+    iov.clear();
+    int64_t bytes = 0;
+    while (i < count) {
+      const FilePiece &p = pieces[i];
+      const int64_t from = p.from + done;
+      if (p.size - done <= 0) {
+        i++;
+        done = 0;
+        continue;
+      }
+      if (from < start || from >= limit) break;
+      const int64_t take = std::min(p.size - done, limit - from);
+      char *at = base + (from - start);
+      if (!iov.empty() && static_cast<char *>(iov.back().iov_base) + iov.back().iov_len == at)
+        iov.back().iov_len += size_t(take);
+      else
+        iov.push_back({at, size_t(take)});
+      bytes += take;
+      done += take;
+      if (done == p.size) {
+        i++;
+        done = 0;
+      }
+    }
+    const int r = WriteAllV(out, iov.data(), int(iov.size()), off_t(to));
+    munmap(map, size_t(kSpan));
+    if (r != 0) return r;
+    to += bytes;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int CopyFilePieces(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces, size_t count) {
+  if (int r = MappedCopy(fileno(dest), to, fileno(source), pieces, count); r <= 0) return r;
+  return CopyFilePiecesByReading(dest, to, source, pieces, count);
+}
+
+int CopyFilePiecesByReading(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces,
+                            size_t count) {
   const int out = fileno(dest), in = fileno(source);
   // A window: up to kWindow bytes of pieces, read with one call (the gaps of
   // at most kGap bytes between them into a scratch buffer), written at once.

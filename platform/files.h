@@ -39,9 +39,15 @@ struct FilePiece {
 };
 
 // Copies the pieces of the source file, one after another, to the
-// destination from offset to on: the source is read in large windows (the few
-// bytes between neighbouring pieces read and dropped), each written as one
-// block. Neither stream's position or buffer is used: flush the destination
-// first and seek both afterwards. 0 when done, -1 when the source ended early
-// or could not be read, -2 when writing failed.
+// destination from offset to on: the pieces are written straight from the
+// source mapped into memory, a large window at a time. Neither stream's
+// position or buffer is used: flush the destination first and seek both
+// afterwards. 0 when done, -1 when the source ended early or could not be
+// read, -2 when writing failed.
 int CopyFilePieces(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces, size_t count);
+
+// The same copy for a source that cannot be mapped: the source is read in
+// large windows (the few bytes between neighbouring pieces read and
+// dropped), each written as one block.
+int CopyFilePiecesByReading(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces,
+                            size_t count);

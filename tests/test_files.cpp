@@ -123,18 +123,52 @@ TEST(FileCopy, PiecesLandInPlaceAndAShortSourceIsAReadFault) {
                                          {400000, 2500000}, {2999990, 10}};
   std::string want;
   for (const FilePiece &p : pieces) want += data.substr(size_t(p.from), size_t(p.size));
-  for (const std::string &src : sources) {
-    FILE *in = fopen(src.c_str(), "rb");
-    FILE *out = fopen((dir + "/out").c_str(), "w+b");
-    ASSERT_TRUE(in && out);
-    EXPECT_EQ(CopyFilePieces(out, 10, in, pieces.data(), pieces.size()), 0) << src;
-    const FilePiece shortPiece = {2999990, 11};
-    EXPECT_EQ(CopyFilePieces(out, 0, in, &shortPiece, 1), -1) << src;
-    fclose(in);
-    fclose(out);
-    std::string got = ReadFile(dir + "/out");
-    ASSERT_EQ(got.size(), 10 + want.size()) << src;
-    EXPECT_TRUE(got.substr(10) == want) << src;
+  for (auto copy : {CopyFilePieces, CopyFilePiecesByReading}) {
+    for (const std::string &src : sources) {
+      FILE *in = fopen(src.c_str(), "rb");
+      FILE *out = fopen((dir + "/out").c_str(), "w+b");
+      ASSERT_TRUE(in && out);
+      EXPECT_EQ(copy(out, 10, in, pieces.data(), pieces.size()), 0) << src;
+      const FilePiece shortPiece = {2999990, 11};
+      EXPECT_EQ(copy(out, 0, in, &shortPiece, 1), -1) << src;
+      fclose(in);
+      fclose(out);
+      std::string got = ReadFile(dir + "/out");
+      ASSERT_EQ(got.size(), 10 + want.size()) << src;
+      EXPECT_TRUE(got.substr(10) == want) << src;
+    }
   }
   if (fd >= 0) unlink(shm);
+}
+
+// A large source (sparse, marked at a few places): pieces across the 16 MB
+// windows of the mapped copy, one larger than a window, and one back before
+// the window that holds the piece before it.
+TEST(FileCopy, PiecesAcrossTheWindowsOfALargeSource) {
+  std::string dir = MakeTempDir("filecopylarge");
+  const int64_t mb = int64_t(1) << 20;
+  const std::string src = dir + "/src";
+  FILE *f = fopen(src.c_str(), "wb");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(ftruncate(fileno(f), off_t(60 * mb)), 0);
+  std::string mark(8192, '\0');
+  for (size_t i = 0; i < mark.size(); i++) mark[i] = char('a' + i % 23);
+  for (int64_t at : {int64_t(0), 16 * mb - 4096, 33 * mb, 60 * mb - 8192}) {
+    ASSERT_EQ(pwrite(fileno(f), mark.data(), mark.size(), off_t(at)), ssize_t(mark.size()));
+  }
+  fclose(f);
+  const std::string data = ReadFile(src);
+  const std::vector<FilePiece> pieces = {{5, 100},           {16 * mb - 3000, 6000}, {17 * mb, 20 * mb},
+                                         {60 * mb - 8000, 8000}, {10, 4000}};
+  std::string want;
+  for (const FilePiece &p : pieces) want += data.substr(size_t(p.from), size_t(p.size));
+  FILE *in = fopen(src.c_str(), "rb");
+  FILE *out = fopen((dir + "/out").c_str(), "w+b");
+  ASSERT_TRUE(in && out);
+  EXPECT_EQ(CopyFilePieces(out, 3, in, pieces.data(), pieces.size()), 0);
+  fclose(in);
+  fclose(out);
+  std::string got = ReadFile(dir + "/out");
+  ASSERT_EQ(got.size(), 3 + want.size());
+  EXPECT_TRUE(got.substr(3) == want);
 }
