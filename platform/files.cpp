@@ -265,9 +265,12 @@ int MappedCopy(int out, int64_t to, int in, const FilePiece *pieces, size_t coun
       done = 0;
       continue;
     }
+    // The window reaches no further than the pieces do: a run of a few small
+    // pieces maps and fills in only their pages.
     const int64_t start = (pieces[i].from + done) / page * page;
-    const int64_t limit = start + kSpan;
-    void *map = mmap(nullptr, size_t(kSpan), PROT_READ, MAP_SHARED | MAP_POPULATE, in, off_t(start));
+    const int64_t limit = std::min(start + kSpan, end);
+    const size_t length = size_t(limit - start);
+    void *map = mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, in, off_t(start));
     if (map == MAP_FAILED) return mapped ? -1 : 1;
     mapped = true;
     char *base = static_cast<char *>(map);
@@ -296,7 +299,7 @@ int MappedCopy(int out, int64_t to, int in, const FilePiece *pieces, size_t coun
       }
     }
     const int r = WriteAllV(out, iov.data(), int(iov.size()), off_t(to));
-    munmap(map, size_t(kSpan));
+    munmap(map, length);
     if (r != 0) return r;
     to += bytes;
   }
@@ -306,7 +309,14 @@ int MappedCopy(int out, int64_t to, int in, const FilePiece *pieces, size_t coun
 }  // namespace
 
 int CopyFilePieces(FILE *dest, int64_t to, FILE *source, const FilePiece *pieces, size_t count) {
-  if (int r = MappedCopy(fileno(dest), to, fileno(source), pieces, count); r <= 0) return r;
+  // Mapping costs some calls of its own and filling in the pages' entries:
+  // it pays only from a megabyte or so on. Fewer bytes are read and written.
+  constexpr int64_t kMapMin = int64_t(1) << 20;
+  int64_t bytes = 0;
+  for (size_t i = 0; i < count && bytes < kMapMin; i++) bytes += std::max<int64_t>(pieces[i].size, 0);
+  if (bytes >= kMapMin) {
+    if (int r = MappedCopy(fileno(dest), to, fileno(source), pieces, count); r <= 0) return r;
+  }
   return CopyFilePiecesByReading(dest, to, source, pieces, count);
 }
 
