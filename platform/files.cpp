@@ -184,6 +184,16 @@ bool IsSameFile(const char *name, FILE *stream) {
 
 namespace {
 
+// Moves past the first done bytes of the n buffers at iov: the buffers
+// wholly done are dropped, the first one not done starts where it stopped.
+void SkipDone(struct iovec *&iov, int &n, size_t done) {
+  for (; n > 0 && done >= iov->iov_len; iov++, n--) done -= iov->iov_len;
+  if (n > 0) {
+    iov->iov_base = static_cast<char *>(iov->iov_base) + done;
+    iov->iov_len -= done;
+  }
+}
+
 // Reads into the buffers of iov from offset off until all are full: false
 // when the file ends first or cannot be read.
 bool ReadAll(int fd, struct iovec *iov, int n, off_t off) {
@@ -192,11 +202,7 @@ bool ReadAll(int fd, struct iovec *iov, int n, off_t off) {
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     off += r;
-    for (; n > 0 && size_t(r) >= iov->iov_len; iov++, n--) r -= ssize_t(iov->iov_len);
-    if (n > 0) {
-      iov->iov_base = static_cast<char *>(iov->iov_base) + r;
-      iov->iov_len -= size_t(r);
-    }
+    SkipDone(iov, n, size_t(r));
   }
   return true;
 }
@@ -223,11 +229,7 @@ int WriteAllV(int fd, struct iovec *iov, int n, off_t off) {
     if (w < 0 && errno == EFAULT) return -1;
     if (w <= 0) return -2;
     off += w;
-    for (; n > 0 && size_t(w) >= iov->iov_len; iov++, n--) w -= ssize_t(iov->iov_len);
-    if (n > 0) {
-      iov->iov_base = static_cast<char *>(iov->iov_base) + w;
-      iov->iov_len -= size_t(w);
-    }
+    SkipDone(iov, n, size_t(w));
   }
   return 0;
 }
