@@ -69,7 +69,6 @@ for name, data in picked:
 struct.pack_into('<ii', out, 4, len(picked), len(out))
 open('SCATTER.WAD', 'wb').write(out + directory)
 PY
-  printf 'B NEW.WAD\nQ\n' >build.txt
   patched=()
   for _ in $(seq "$runs"); do
     sync

@@ -61,10 +61,15 @@ int LinkUnnamed(int fd, const std::string &name) {
   return linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
+// The start of every hidden name the program gives a file being written: the
+// removal of stale ones below looks for it.
+constexpr char kHiddenPrefix[] = ".vek2save.";
+
 // A hidden name beside path that nothing has yet.
 std::string HiddenName(const std::string &dir, int attempt) {
   char tail[64];
-  std::snprintf(tail, sizeof tail, ".vek2save.%ld.%d.%d", long(getpid()), attempt, rand() & 0xFFFF);
+  std::snprintf(tail, sizeof tail, "%s%ld.%d.%d", kHiddenPrefix, long(getpid()), attempt,
+                rand() & 0xFFFF);
   return dir + tail;
 }
 
@@ -75,10 +80,9 @@ std::string HiddenName(const std::string &dir, int attempt) {
 void RemoveStaleHiddenFiles(const std::string &dir) {
   DIR *d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return;
-  static const char prefix[] = ".vek2save.";
-  const size_t prefixLength = sizeof prefix - 1;
+  const size_t prefixLength = sizeof kHiddenPrefix - 1;
   while (struct dirent *e = readdir(d)) {
-    if (std::strncmp(e->d_name, prefix, prefixLength) != 0) continue;
+    if (std::strncmp(e->d_name, kHiddenPrefix, prefixLength) != 0) continue;
     char *end;
     errno = 0;
     long pid = std::strtol(e->d_name + prefixLength, &end, 10);
@@ -134,7 +138,7 @@ FILE *CreateFileBeside(const char *target, std::string *tempName) {
   if (CanLinkUnnamed()) fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 #endif
   if (fd < 0) {
-    std::string pattern = dir + ".vek2save.XXXXXX";
+    std::string pattern = dir + kHiddenPrefix + "XXXXXX";
     fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
     *tempName = pattern;
